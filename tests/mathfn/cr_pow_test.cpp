@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "mathfn/cr_pow.h"
+#include "mathfn/cr_pow_third_constants.h"
+#include "mathfn/cr_pow_third_fast.h"
 
 namespace {
 
@@ -152,6 +154,35 @@ TEST(CrPow, RandomBasesAgreeWithTheExactModel) {
       check_threehalf(x);
     }
   }
+}
+
+// The edges inside x^third's fast path: the smallest normal base and the
+// subnormal below it, the largest double, the steps of the cube root's split
+// x = a * 2^(3q) (a crossing 2 and 4), and the log's switch at m = sqrt 2.
+// Every normal base must be decided there: a path that declines everything
+// would still be correct, only 10^6 times slower in the program.
+TEST(CrPow, ThirdFastPathEdges) {
+  std::vector<double> xs = {0x1p-1022, 0x1.0000000000001p-1022, 0x1.fffffffffffffp-1023, kMax, 0x1p1023, 0x1p-1021};
+  for (int e : {-1021, -3, 0, 1, 2, 3, 4, 1019}) {
+    for (double m : {1.0, 2.0, 4.0, tembrix::pmath::pow_third_constants::kSqrt2}) {
+      const double x = std::ldexp(m, e);
+      xs.insert(xs.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, kInf)});
+    }
+  }
+  for (double x : xs) check_third(x);
+  std::mt19937_64 rng(99);
+  int declined = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double x = std::bit_cast<double>(0x0010000000000000u + rng() % (0x7fe0000000000000u));
+    double fast = 0.0;
+    if (!tembrix::pmath::detail::try_pow_third(x, &fast)) {
+      ++declined;
+    } else {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(exact_model(x, kThird)))
+          << std::hexfloat << x;
+    }
+  }
+  EXPECT_EQ(declined, 0);
 }
 
 // Any other exponent: the C library's answers for the special cases (with
