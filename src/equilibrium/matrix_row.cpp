@@ -29,10 +29,9 @@ double circle_pull(const double* cosines, double rho, int from, int nbc, double 
       b[k] = ((rho * rho) + 1.0) - (c[k] * 2.0);
     }
     pmath::pow_n(b, threehalf, power, n);
-    for (int k = 0; k < n; ++k) {
-      const double t = (1.0 - c[k]) / power[k];
-      s = t + s;
-    }
+    // The quotients are independent (and vectorise); only the sum is ordered.
+    for (int k = 0; k < n; ++k) power[k] = (1.0 - c[k]) / power[k];
+    for (int k = 0; k < n; ++k) s = power[k] + s;
   }
   return s;
 }

@@ -2,6 +2,8 @@
 // can be checked against the others on a machine that has them all.
 #pragma once
 
+#include <cstdint>
+
 namespace tembrix::pmath::threehalf_paths {
 
 // True when the CPU runs the fused multiply-add path, and the four-lane path.
@@ -18,5 +20,10 @@ bool try_fma(double x, double* out);
 // k set when lane k is undecided (try_pow_threehalf would return false): the
 // caller must replace out[k] for those lanes. Only when avx2_available().
 int try4_avx2(const double* x, double* out);
+
+// n arguments (n a multiple of 4, at most 64) four at a time: stores out[0..n-1]
+// and returns a mask with bit k set when out[k] is undecided. Only when
+// avx2_available().
+std::uint64_t try_batch_avx2(const double* x, double* out, int n);
 
 }  // namespace tembrix::pmath::threehalf_paths

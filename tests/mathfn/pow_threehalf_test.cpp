@@ -102,11 +102,13 @@ TEST(PowThreehalf, HardCasesMatchTheLibraryAndDeclineWhereTheyMust) {
       {0x1.8df1b1e6c52f0p+0, false, "2e-6 ULP from a midpoint"},
       {0x1.fe9019cfdfe3dp+0, false, "3e-6 ULP from a midpoint"},
       {0x1.f5d3557abce6dp+0, false, "1.4e-5 ULP from a midpoint"},
-      {0x1p-600, false, "lowest bound, exact power"},
-      {0x1.0000000000002p-600, true, "just inside the lower bound"},
-      {0x1.fffffffffffffp-601, false, "just below the lower bound"},
-      {0x1.ffffffffffffep+599, true, "just inside the upper bound"},
-      {0x1p+600, false, "the upper bound itself"},
+      {0x1p-64, false, "lowest bound, exact power"},
+      {0x1.0000000000002p-64, true, "just inside the lower bound"},
+      {0x1.fffffffffffffp-65, false, "just below the lower bound"},
+      {0x1.ffffffffffffep+63, true, "just inside the upper bound"},
+      {0x1p+64, false, "the upper bound itself"},
+      {0x1.0000000000002p+64, false, "just above the upper bound"},
+      {0x1.0000000000002p-600, false, "far below the range"},
       {0x1p+682, false, "x^1.5 = 2^1023"},
       {0x1.0000000000001p+683, false, "overflows"},
       {std::numeric_limits<double>::max(), false, "overflows"},
@@ -165,25 +167,29 @@ TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
     ASSERT_EQ(got.bits, want.bits) << std::hexfloat << x;
     ASSERT_EQ(got.flags, want.flags) << std::hexfloat << x;
     double y;
-    if (x >= 0x1p-600 && x < 0x1p600) ++in_range;
+    if (x >= 0x1p-64 && x < 0x1p64) ++in_range;
     if (try_pow_threehalf(x, &y)) ++decided;
     double z;
     if (threehalf_paths::try_portable(x, &z)) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(z), want.bits) << "portable x=" << std::hexfloat << x;
     }
   }
-  // About 1/9 of the in-range arguments lie within 1/18 ULP of a midpoint.
-  EXPECT_GT(decided, in_range * 0.85);
-  EXPECT_LT(decided, in_range * 0.92);
+  // About 5/69 of the in-range arguments lie within 5/138 ULP of a midpoint.
+  EXPECT_GT(decided, in_range * 0.91);
+  EXPECT_LT(decided, in_range * 0.94);
 }
 
-// The batch entry crosses its four lanes: every length 0..13, with undecided
-// arguments (library-only) put in every position, and nothing written past n.
+// The batch entry crosses its four lanes and its spans of 64: every length
+// 0..13 and the lengths around 64 and 128, with undecided arguments
+// (library-only) put in every position, and nothing written past n.
 TEST(PowThreehalf, BatchesOfEveryLengthMatchOneAtATime) {
   const double odd[] = {4.0, -1.0, 0.0, nan_, 0x1p-1074, 43291044225.0, inf};
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> base(1e-5, 4e6);
-  for (int n = 0; n <= 13; ++n) {
+  std::vector<int> lengths;
+  for (int n = 0; n <= 13; ++n) lengths.push_back(n);
+  for (int n : {60, 63, 64, 65, 67, 68, 69, 127, 128, 129, 131, 132}) lengths.push_back(n);
+  for (int n : lengths) {
     for (int at = 0; at < n; ++at) {
       std::vector<double> x(static_cast<std::size_t>(n) + 1);
       for (double& v : x) v = base(rng);
