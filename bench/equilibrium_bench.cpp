@@ -1,7 +1,8 @@
 // The costly parts of the ring equilibrium:
 // - the interaction matrix per term, on one thread, against a bare loop of the
 //   same cos and pow calls (the program's, pmath::), with phase offsets that all differ (every
-//   cosine evaluated) and with the alternating pattern (cosines shared);
+//   cosine evaluated) and with the alternating pattern (cosines shared), and
+//   against the bare loop of the C library's pow alone (an aligned run's floor);
 // - the matrix on 1 and 2 threads (speed-up), and at 1000 x 1000 on all cores;
 // - the first elimination at order 1000, column-wise against row-wise;
 // - the refinement of 1000 circles (1 body each), eps = 0, maxit = 3000,
@@ -99,6 +100,29 @@ void BM_BareTermLoop(benchmark::State& st) {
                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BareTermLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of an aligned run, where every row shares one circle's cosines:
+// the same term with its cosine from a table and the C library's pow(b, 1.5),
+// and nothing else.
+void BM_BarePowLoop(benchmark::State& st) {
+  const long terms = 8000000;
+  std::vector<double> cosines(1000);
+  for (int j = 0; j < 1000; ++j) cosines[static_cast<std::size_t>(j)] = std::cos(6.283185307179586 / 1000.0 * j);
+  for (auto _ : st) {
+    double sum = 0.0;
+    for (long n = 0; n < terms; ++n) {
+      const double rho = 1.0005 + static_cast<double>(n % 997) * 0.001;
+      const double c = cosines[static_cast<std::size_t>(n % 1000)] * rho;
+      const double b = ((rho * rho) + 1.0) - (c * 2.0);
+      sum = (1.0 - c) / std::pow(b, 1.5) + sum;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  st.counters["per_term"] = benchmark::Counter(static_cast<double>(terms),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BarePowLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Matrix of 200 circles of 200 bodies: args are (distinct offsets?, threads).
 void BM_MatrixBuild(benchmark::State& st) {

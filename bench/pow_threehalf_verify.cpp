@@ -2,10 +2,13 @@
 // bits and IEEE flags of the scalar path and of the batch (four-lane) path,
 // over random arguments or over every base b of the matrix of a few real runs.
 // Prints counts, differences (must be 0), the share the library had to answer,
-// and the time. Run it under both of the library's code paths:
+// and the time; and how often the library itself is not correctly rounded,
+// with the largest distance from a midpoint at which that happened: the
+// library's excess over half an ULP that the fast path's margin must cover. Run it under both of the library's code paths:
 //   build-bench/bench/pow_threehalf_verify random 1000000000 1
 //   GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4 build-bench/bench/pow_threehalf_verify random 1000000000 1
 //   build-bench/bench/pow_threehalf_verify runs      (and again with GLIBC_TUNABLES)
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cfenv>
@@ -36,11 +39,15 @@ struct Tally {
   std::uint64_t library = 0;  // arguments the fast path left to the library
   std::uint64_t differences = 0;
   std::uint64_t printed = 0;
+  std::uint64_t misses = 0;  // library results that are not the correctly rounded x^1.5
+  double largest_miss = 0.0;  // the farthest from a midpoint among them, in ULP
 
   void add(const Tally& o) {
     count += o.count;
     library += o.library;
     differences += o.differences;
+    misses += o.misses;
+    largest_miss = std::max(largest_miss, o.largest_miss);
   }
 };
 
@@ -52,6 +59,23 @@ void report_difference(Tally& t, const char* path, double x, double got, double 
   if (t.printed++ < 10) {
     std::printf("DIFFERENCE %s x=%a fast=%a flags %x, library=%a flags %x\n", path, x, got, gf, want, wf);
   }
+}
+
+// When the correctly rounded x^1.5 is known and the library's result w is not
+// it, counts a miss and how far (in ULP of the gap on the value's side) the
+// exact value lies from the midpoint the library crossed.
+void note_library_miss(double x, double w, Tally& t) {
+  double correct;
+  if (!pmath::try_pow_threehalf_tight(x, &correct) || correct == w) return;
+  const double s = std::sqrt(x);
+  const double r = std::fma(-s, s, x);
+  const double p = x * s;
+  const double lo = std::fma(x, s, -p) + ((r * s) * 0.5);
+  const double y = p + lo;
+  const double tail = lo - (y - p);  // x^1.5 = y + tail, up to 2^-101.9 |y|
+  const double gap = tail > 0.0 ? std::nextafter(y, HUGE_VAL) - y : y - std::nextafter(y, 0.0);
+  ++t.misses;
+  t.largest_miss = std::max(t.largest_miss, 0.5 - std::fabs(tail) / gap);
 }
 
 // Checks xs[0..n) against the library: bits per argument, and the flags the
@@ -76,6 +100,7 @@ void check(const double* xs, int n, Tally& t) {
     if (std::bit_cast<std::uint64_t>(out[k]) != w) report_difference(t, "batch", xs[k], out[k], want[k], bf, wf);
     double y;
     if (!pmath::try_pow_threehalf(xs[k], &y)) ++t.library;
+    note_library_miss(xs[k], want[k], t);
   }
   if (gf != wf) report_difference(t, "scalar flags", xs[0], got[0], want[0], gf, wf);
   if (bf != wf) report_difference(t, "batch flags", xs[0], out[0], want[0], bf, wf);
@@ -85,7 +110,7 @@ void check(const double* xs, int n, Tally& t) {
 // Random arguments, in four equal shares: matrix bases b = rho^2 + 1 - 2 rho c
 // (rho log-uniform over 1/1000..1000, any angle), the same with angles within
 // 0.01 rad (close bodies), positive doubles of random exponent over the fast
-// range 2^-600..2^600 and a little beyond, and any bit pattern at all.
+// range 2^-64..2^64 and a little beyond, and any bit pattern at all.
 void random_worker(std::uint64_t count, std::uint64_t seed, Tally& t) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -101,7 +126,7 @@ void random_worker(std::uint64_t count, std::uint64_t seed, Tally& t) {
         const double c = std::cos(delta) * rho;
         xs[k] = ((rho * rho) + 1.0) - (c * 2.0);
       } else if (kind == 2) {
-        const std::uint64_t e = 1023 - 620 + rng() % 1240;
+        const std::uint64_t e = 1023 - 70 + rng() % 140;
         xs[k] = std::bit_cast<double>((e << 52) | (rng() >> 12));
       } else {
         xs[k] = std::bit_cast<double>(rng());
@@ -178,6 +203,8 @@ void print(const char* what, const Tally& t, double seconds) {
   std::printf("%-44s %12llu arguments, %llu differences, library %.4f%%, %.1f s\n", what,
               static_cast<unsigned long long>(t.count), static_cast<unsigned long long>(t.differences),
               t.count ? 100.0 * static_cast<double>(t.library) / static_cast<double>(t.count) : 0.0, seconds);
+  std::printf("%-44s library not correctly rounded %llu times, at most %.3g ULP from a midpoint\n", "",
+              static_cast<unsigned long long>(t.misses), t.largest_miss);
   std::fflush(stdout);
 }
 

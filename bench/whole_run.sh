@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of the largest case (1000 circles of 1000 bodies):
-# wall time and peak memory of tembrix2, measured in the same run as the
-# reference it is judged by: the bare cos+pow term loop for 10^9 terms divided
-# by the core count, plus the time dd needs to write as many bytes as the run wrote.
+# wall time, CPU time and peak memory of tembrix2, measured in the same run as
+# the references it is judged by, each for 10^9 terms divided by the core count
+# plus the time dd needs to write as many bytes as the run wrote:
+# - the bare loop of the C library's pow(b, 1.5) alone (the floor of an aligned
+#   run, whose rows share their cosines): goal tembrix2 <= 0.4 x that;
+# - the bare term loop of the program's own cos and pow (pmath::).
 # Usage: bench/whole_run.sh [ncirc] [nbc] [phases]    (defaults 1000 1000 aligned)
 #   phases "aligned": every circle at offset 0, so circles share their cosines;
 #   phases "distinct": offsets 1e-4*k read from QxStrfi0.dat, every cosine evaluated.
@@ -37,22 +40,28 @@ with open('$work/QxStrfi0.dat', 'w') as f:
 
 cores=$(nproc)
 echo "cores: $cores, case: $ncirc x $nbc, $phases phase offsets"
-# The bare term loop of the equilibrium benchmark, on one core, in seconds per term.
-per_term=$(build-bench/bench/equilibrium_bench --benchmark_filter='BM_BareTermLoop' \
-  --benchmark_format=json 2>/dev/null | python3 -c \
-  "import json,sys; print(json.load(sys.stdin)['benchmarks'][0]['per_term'])")
+# The bare loops of the equilibrium benchmark, on one core, in seconds per term.
+per_term() {
+  build-bench/bench/equilibrium_bench --benchmark_filter="$1" --benchmark_format=json 2>/dev/null |
+    python3 -c "import json,sys; print(json.load(sys.stdin)['benchmarks'][0]['per_term'])"
+}
 terms=$((ncirc * ncirc * nbc))
-bare=$(python3 -c "print($per_term * $terms / $cores)")
-echo "bare cos+pow loop: $per_term s/term -> $bare s for $terms terms on $cores cores"
+pow_term=$(per_term '^BM_BarePowLoop')
+pow_bare=$(python3 -c "print($pow_term * $terms / $cores)")
+echo "bare std::pow loop: $pow_term s/term -> $pow_bare s for $terms terms on $cores cores"
+term=$(per_term '^BM_BareTermLoop')
+bare=$(python3 -c "print($term * $terms / $cores)")
+echo "bare pmath cos+pow loop: $term s/term -> $bare s for $terms terms on $cores cores"
 
 start=$(date +%s.%N)
 bin="$PWD/build-bench/tembrix2"
-( cd "$work" && /usr/bin/time -f "%M" -o "$work/rss" "$bin" )
+( cd "$work" && /usr/bin/time -f "%M %U %S" -o "$work/rss" "$bin" )
 end=$(date +%s.%N)
 wall=$(python3 -c "print($end - $start)")
-peak_kb=$(tail -n 1 "$work/rss")
+read -r peak_kb user sys < <(tail -n 1 "$work/rss")
 state_bytes=$(wc -c < "$work/state.dat")
-echo "tembrix2: wall $wall s, peak memory $((peak_kb / 1024)) MB, initial-state file $state_bytes bytes"
+echo "tembrix2: wall $wall s, CPU $user s user + $sys s system, peak memory $((peak_kb / 1024)) MB," \
+  "initial-state file $state_bytes bytes"
 
 ddstart=$(date +%s.%N)
 dd if=/dev/zero of="$work/dd.out" bs=4M count=$(( (state_bytes + 4194303) / 4194304 )) status=none
@@ -60,5 +69,7 @@ ddend=$(date +%s.%N)
 ddtime=$(python3 -c "print($ddend - $ddstart)")
 echo "dd of the same bytes: $ddtime s"
 python3 -c "
+floor = $pow_bare + $ddtime
+print(f'std::pow floor (bare/cores + dd): {floor:.2f} s; tembrix2 / floor = {$wall / floor:.3f} (goal <= 0.4)')
 target = $bare + $ddtime
-print(f'target (bare/cores + dd): {target:.2f} s; tembrix2 / target = {$wall / target:.3f} (goal <= 1.25)')"
+print(f'pmath loop (bare/cores + dd): {target:.2f} s; tembrix2 / that = {$wall / target:.3f}')"
