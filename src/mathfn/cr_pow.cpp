@@ -3,7 +3,10 @@
 // the exact fallback.
 #include "mathfn/cr_pow.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "mathfn/cr_pow_mpfr.h"
 #include "mathfn/cr_pow_third_fast.h"
@@ -50,6 +53,19 @@ double cr_pow_threehalf(double x) {
   // inexact and has raised inexact already, as the C library's pow does.
   if (try_pow_threehalf_tight(x, &r)) return r;
   return detail::mpfr_pow_positive(x, 1.5);
+}
+
+void cr_pow_threehalf_n(const double* x, double* out, int n) {
+  for (int k = 0; k < n; k += 64) {
+    const int span = std::min(64, n - k);
+    // The fast lanes raise inexact as the scalar fast path does (only decided
+    // lanes are inexact); the rest take the whole function, specials included.
+    for (std::uint64_t undecided = try_pow_threehalf_tight_n(x + k, out + k, span); undecided != 0;
+         undecided &= undecided - 1) {
+      const int lane = k + std::countr_zero(undecided);
+      out[lane] = cr_pow_threehalf(x[lane]);
+    }
+  }
 }
 
 double cr_pow(double x, double y) {

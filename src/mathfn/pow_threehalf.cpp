@@ -147,8 +147,8 @@ __attribute__((target("fma"))) bool try_fma_with(double x, double* out, const Li
 // Lanes outside the range compute on 1.0: every step is exact, so they raise
 // no flag. Inlined into the batch below, which is compiled for the same
 // instructions.
+template <Limits l>
 __attribute__((target("avx2,fma"), always_inline)) inline int lanes4_avx2(const double* x, double* out) {
-  constexpr Limits l = library_limits;
   const __m256d v = _mm256_loadu_pd(x);
   const __m256i bits = _mm256_castpd_si256(v);
   const __m256i low = _mm256_set1_epi64x(static_cast<long long>(l.low) - 1);
@@ -172,18 +172,25 @@ __attribute__((target("avx2,fma"), always_inline)) inline int lanes4_avx2(const 
   return ~_mm256_movemask_pd(ok) & 0xf;
 }
 
-__attribute__((target("avx2,fma"))) int try4_avx2(const double* x, double* out) { return lanes4_avx2(x, out); }
+__attribute__((target("avx2,fma"))) int try4_avx2(const double* x, double* out) {
+  return lanes4_avx2<library_limits>(x, out);
+}
 
-__attribute__((target("avx2,fma"))) std::uint64_t try_batch_avx2(const double* x, double* out, int n) {
+template <Limits l>
+__attribute__((target("avx2,fma"))) std::uint64_t batch_avx2(const double* x, double* out, int n) {
   std::uint64_t undecided = 0;
-  for (int g = 0; g < n; g += 4) undecided |= static_cast<std::uint64_t>(lanes4_avx2(x + g, out + g)) << g;
+  for (int g = 0; g < n; g += 4) undecided |= static_cast<std::uint64_t>(lanes4_avx2<l>(x + g, out + g)) << g;
   return undecided;
 }
+
+std::uint64_t try_batch_avx2(const double* x, double* out, int n) { return batch_avx2<library_limits>(x, out, n); }
+std::uint64_t try_batch_tight_avx2(const double* x, double* out, int n) { return batch_avx2<tight_limits>(x, out, n); }
 
 #else
 bool try_fma_with(double x, double* out, const Limits& limits) { return try_portable_with(x, out, limits); }
 int try4_avx2(const double*, double*) { return 0xf; }
 std::uint64_t try_batch_avx2(const double*, double*, int n) { return n == 64 ? ~0ull : (1ull << n) - 1; }
+std::uint64_t try_batch_tight_avx2(const double*, double*, int n) { return n == 64 ? ~0ull : (1ull << n) - 1; }
 #endif
 
 bool try_portable(double x, double* out) { return try_portable_with(x, out, library_limits); }
@@ -225,6 +232,19 @@ bool try_pow_threehalf(double x, double* out) {
 bool try_pow_threehalf_tight(double x, double* out) {
   return cpu.fma ? threehalf_paths::try_fma_with(x, out, tight_limits)
                  : threehalf_paths::try_portable_with(x, out, tight_limits);
+}
+
+std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n) {
+  std::uint64_t undecided = 0;
+  int k = 0;
+  if (cpu.avx2) {
+    k = n & ~3;
+    undecided = threehalf_paths::try_batch_tight_avx2(x, out, k);
+  }
+  for (; k < n; ++k) {
+    if (!try_pow_threehalf_tight(x[k], out + k)) undecided |= std::uint64_t{1} << k;
+  }
+  return undecided;
 }
 
 double pow_threehalf(double x) {

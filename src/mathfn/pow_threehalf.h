@@ -2,6 +2,8 @@
 // default build's power 1.5 built on it.
 #pragma once
 
+#include <cstdint>
+
 namespace tembrix::pmath {
 
 // When x lies in the range where the fast path is safe and the exact x^1.5 is
@@ -13,6 +15,11 @@ bool try_pow_threehalf(double x, double* out);
 // for a library's): decides all but a fraction of about 2^-40 of the arguments
 // in the fast range. For the correctly rounded x^1.5 of the portable build.
 bool try_pow_threehalf_tight(double x, double* out);
+
+// try_pow_threehalf_tight for x[0..n-1], 0 <= n <= 64, four at a time where the
+// CPU has AVX2: stores out[k] where decided and returns a mask with bit k set
+// where not (out[k] is then left for the caller to replace).
+std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n);
 
 // The C library's pow(x, 1.5), bit for bit and with the same IEEE flags,
 // computed by the fast path wherever that path decides.

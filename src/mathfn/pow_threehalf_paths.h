@@ -26,4 +26,7 @@ int try4_avx2(const double* x, double* out);
 // avx2_available().
 std::uint64_t try_batch_avx2(const double* x, double* out, int n);
 
+// The same with try_pow_threehalf_tight's range and margin.
+std::uint64_t try_batch_tight_avx2(const double* x, double* out, int n);
+
 }  // namespace tembrix::pmath::threehalf_paths

@@ -18,6 +18,10 @@ double pow(double x, double y) {
 }
 
 void pow_n(const double* x, double y, double* out, int n) {
+  if (y == 1.5) {
+    cr_pow_threehalf_n(x, out, n);
+    return;
+  }
   for (int k = 0; k < n; ++k) out[k] = pow(x[k], y);
 }
 

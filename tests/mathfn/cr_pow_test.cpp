@@ -185,6 +185,35 @@ TEST(CrPow, ThirdFastPathEdges) {
   EXPECT_EQ(declined, 0);
 }
 
+// The batch of x^1.5 against one call at a time: the lengths around its lanes
+// of four and its spans of 64, with a base the fast lanes cannot decide (a
+// special, an exact power, a midpoint, a subnormal) in every position.
+TEST(CrPow, ThreehalfBatchesMatchOneAtATime) {
+  const double odd[] = {4.0, -1.0, 0.0, kNaN, 0x1p-1074, 43291044225.0, kInf, 0x1p700};
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> base(1e-5, 4e6);
+  for (int n : {0, 1, 3, 4, 5, 63, 64, 65, 67, 68, 129}) {
+    for (int at = 0; at < n; at += (n > 8 ? 7 : 1)) {
+      std::vector<double> x(static_cast<std::size_t>(n) + 1);
+      for (double& v : x) v = base(rng);
+      x[static_cast<std::size_t>(at)] = odd[static_cast<std::size_t>(n + at) % 8];
+      std::vector<double> out(static_cast<std::size_t>(n) + 1, -7.0);
+      const Outcome batch = run([&] {
+        tembrix::pmath::cr_pow_threehalf_n(x.data(), out.data(), n);
+        return 0.0;
+      });
+      int want_flags = 0;
+      for (int k = 0; k < n; ++k) {
+        const Outcome one = run([&] { return cr_pow_threehalf(x[static_cast<std::size_t>(k)]); });
+        want_flags |= one.flags;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out[static_cast<std::size_t>(k)]), one.bits) << n << " " << k;
+      }
+      EXPECT_EQ(batch.flags, want_flags) << "n=" << n << " odd at " << at;
+      EXPECT_EQ(out[static_cast<std::size_t>(n)], -7.0) << "written past n=" << n;
+    }
+  }
+}
+
 // Any other exponent: the C library's answers for the special cases (with
 // divide-by-zero for a zero base and a negative exponent, signed for odd
 // integers), MPFR's correctly rounded value otherwise.
