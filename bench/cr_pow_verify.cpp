@@ -8,9 +8,10 @@
 // compared bit for bit with GNU MPFR rounding once to a double at the double's
 // precision and exponent range. Also counts how often the fast path declined
 // and the exact fallback ran.
-//   build-bench/bench/cr_pow_verify [N per function, default 1e8] [threads, default 2]
+//   build-bench/bench/cr_pow_verify [N per function, default 1e8] [threads, default 2] [every Kth k, default 1]
 #include <mpfr.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -77,7 +78,8 @@ void sweep(int which, std::uint64_t n, unsigned seed, Counts& c) {
 }
 
 // The exact powers of this thread's share of k (k = first, first + stride, ...
-// below kmax) and their neighbours, at a few scales; returns how many bases.
+// below kmax; a smoke run samples every Kth k by widening the stride) and their
+// neighbours, at a few scales; returns how many bases.
 std::uint64_t exact_powers(int which, std::uint64_t first, std::uint64_t stride, Counts& c) {
   // k^3 < 2^53 (k < 208064) and k^2 up to 2^36: exact doubles.
   const std::uint64_t kmax = which == 0 ? 208064u : (1u << 18);
@@ -108,6 +110,7 @@ std::uint64_t exact_powers(int which, std::uint64_t first, std::uint64_t stride,
 int main(int argc, char** argv) {
   const std::uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000u;
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 2u;
+  const std::uint64_t every = argc > 3 ? std::max<std::uint64_t>(1, std::strtoull(argv[3], nullptr, 10)) : 1u;
   int failed = 0;
   for (int which = 0; which < 2; ++which) {
     Counts c;
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
     pool.clear();
     std::atomic<std::uint64_t> hard{0};
     for (unsigned t = 0; t < threads; ++t) {
-      pool.emplace_back([&, t] { hard += exact_powers(which, 1 + t, threads, c); });
+      pool.emplace_back([&, t] { hard += exact_powers(which, 1 + t * every, threads * every, c); });
     }
     for (auto& th : pool) th.join();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

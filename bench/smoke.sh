@@ -12,6 +12,6 @@ for program in build-bench/bench/*_bench; do
 done
 echo "--- verification programs"
 build-bench/bench/pow_threehalf_verify random 100000 1
-build-bench/bench/cr_pow_verify 1000 1
+build-bench/bench/cr_pow_verify 1000 1 1000
 build-bench/bench/cr_sincos_verify 1000 2
 echo "benchmark smoke run passed"
