@@ -147,8 +147,9 @@ def main():
     kmax = math.floor(FAST_MAX * Fraction(inv)) + 1
     assert kmax < 2 ** 27  # k * kPiOver64b below is exact as a pair; k mod 2^51 comes from the bits
     # k is the integer nearest to fl(x * inv), and |fl(x * inv) - x * 64/pi| <=
-    # |x| |inv - 64/pi| + u |x * inv| below FAST_MAX: so |k - x * 64/pi| <= 1/2 + dk.
-    dk = FAST_MAX * abs(Fraction(inv) - STEPS / pi) + U * FAST_MAX * Fraction(inv) + FAST_MAX * pi_err
+    # |x| |inv - 64/pi| + u |x * inv| below FAST_MAX: so |k - x * 64/pi| <= 1/2 + dk
+    # (64/pi moves by less than 8 pi_err with pi's error).
+    dk = FAST_MAX * (abs(Fraction(inv) - STEPS / pi) + 8 * pi_err) + U * FAST_MAX * Fraction(inv)
     # w = x - k c1 is exact: for k != 0, |x| >= (1/2 - dk)/inv > 2^-6, so x is a
     # multiple of 2^-58, as k c1 is (ulp(c1) = 2^-57); a multiple of 2^-58 below
     # 2^-5 in size is a double, and the fused multiply-add rounds nothing.
@@ -181,8 +182,12 @@ def main():
         table_err.append(abs(s - Fraction(hi) - Fraction(lo)) + err + i * pi_err / STEPS)
         table.append((hi, lo))
     assert table[0] == (0.0, 0.0) and table[QUARTER] == (1.0, 0.0)
-    # The kernel's fast two-sum of A + B rh needs |A| >= |B rh| whenever A != 0.
-    assert Fraction(table[1][0]) > r_max * (1 + U)
+    # The kernel's fast two-sums need, whenever A != 0: |A| >= |B rh| (A + p),
+    # |A r^2/2| >= |B r^3/6| (-q/2 + g), and |A + p| >= |q/2 + g| (their sum).
+    a_min = Fraction(table[1][0])
+    assert a_min > r_max * (1 + U)
+    assert a_min / 2 * (1 - U) > r_max / 6 * (1 + U) ** 3
+    assert (a_min - r_max * (1 + U)) * (1 - U) > r_max * r_max * (1 + U) ** 3
 
     # --- Series: sin r = r + a1 r^3 + r^5 (a2 + a3 z + a4 z^2 + a5 z^3 + ...),
     # cos r = 1 - z/2 + z^2 (b2 + b3 z + b4 z^2 + b5 z^3 + ...), z = r^2.
@@ -223,10 +228,10 @@ def main():
         me = Bound(U * mm * f)  # -q/2 + g = m + me
         e2 = Bound(U * (h1 + mm) * f * f)  # h1 + m = h + e2
         # The tail t = (zh zh) (ah pc + p ps) against A r^4 C(r^2) + B r^5 S(r^2):
-        # zh is within 3u + u^2 of r^2 (zl, 2 rh rl, rl^2), ah within al of A, p
+        # zh is within 3u + 4u^2 of r^2 (zl, 2 rh rl, rl^2), ah within al of A, p
         # within 3u + u^2 of B r (pe, bh rl, bl rh, bl rl), and the series'
         # truncations are errors of pc and ps.
-        z_in = Bound(zh.m, (3 * U + U * U) * zh.m)
+        z_in = Bound(zh.m, (3 * U + 4 * U * U) * zh.m)
         pc = horner(b, z_in).plus_error(trunc_c)
         ps = horner(a, z_in).plus_error(trunc_s)
         a_in = Bound(A + Al, Al)

@@ -35,8 +35,10 @@ inline Dd sc_two_sum(double a, double b) {
   return {s, (a - (s - bb)) + (b - bb)};
 }
 
-// a * b exactly (no underflow can occur for the operands of this file: they
-// are 0 or above 2^-140 in size).
+// a * b exactly when the product's error is a multiple of 2^-1074: so for
+// every operand here while |r| >= 2^-100 (the products stay above 2^-400 or
+// are 0); below that the value is below 2^-99 and kErrAbs alone makes the
+// rounding test decline, whatever the products gave.
 inline Dd sc_two_prod(double a, double b) {
   const double p = a * b;
   return {p, __builtin_fma(a, b, -p)};
@@ -55,7 +57,8 @@ inline std::uint64_t sc_reduce(double x, Dd* r) {
   // below 2^-5 (the header's derivation); for k = 0 it is x itself.
   const double w = __builtin_fma(-k, sck::kPiOver64a, x);
   // k has at most 25 bits, so k * kPiOver64b is exactly p2, and w - p2.hi is
-  // exactly s; only the low parts (below 2^-80) round.
+  // exactly s; only the low parts round (s.lo is below u |s.hi|, the others
+  // below 2^-86), hence the bound in absolute and relative parts.
   const Dd p2 = sc_two_prod(k, sck::kPiOver64b);
   const Dd s = sc_two_sum(w, -p2.hi);
   const double low = (s.lo - p2.lo) - k * sck::kPiOver64c;
