@@ -76,21 +76,22 @@ inline std::uint64_t sc_reduce(double x, Dd* r) {
 // Then
 //   A cos r + B sin r = A + B r - A r^2/2 - B r^3/6 + A r^4 C(r^2) + B r^5 S(r^2).
 // The terms down to r^3 are formed as exact products and summed exactly into
-// hi (their sizes fall by 2^-5 or more at each step, so fast two-sums do); all
-// the rest is below 2^-26 relative and summed in double into lo. The result is
+// hi; the rest (the tail below 2^-26 of the value, and the products' and the
+// sums' low parts, about 2^-53 of it) is summed in double into lo. The result is
 // within kErrRel/4 |y| of A cos r + B sin r for the computed r, and sin and
 // cos have slope at most 1, so the reduction's absolute error passes
 // unchanged: the exact value lies within e = kErrRel |y| + kErrAbs of
 // hi + lo, and when hi + (lo + e) and hi + (lo - e) round to the same double
 // (rounding is monotone), so does the exact value. The test fails for about
-// one argument in 2^18.
+// 3 values in 10^6 (2^-18.4; cr_sincos_verify counts them).
 inline bool sc_kernel(double x, bool cosine, double* out) {
   Dd r;
   const std::uint64_t n = (sc_reduce(x, &r) + (cosine ? 32u : 0u)) & 127u;
   const std::uint64_t quadrant = n >> 5;
   const std::uint64_t i = n & 31u;
   const bool odd = (quadrant & 1u) != 0;
-  // sin(q pi/2 + a + r) for odd q is cos(a + r) = cos a cos(-r) + sin a sin(-r).
+  // sin(q pi/2 + a + r) for odd q is +-cos(a + r) = +-(cos a cos(-r) + sin a sin(-r)),
+  // the sign (as for even q) being that of quadrant bit 2.
   const std::uint64_t ia = odd ? 32u - i : i;
   const double flip = odd ? -1.0 : 1.0;
   const double rh = r.hi * flip;
@@ -110,9 +111,10 @@ inline bool sc_kernel(double x, bool cosine, double* out) {
   const Dd v = sc_two_prod(p.hi, z.hi);
   const Dd g = sc_two_prod(v.hi, sck::kSinA1Hi);
 
-  // hi: A + p exactly (|A| >= 2|p| unless A = 0), and -q/2 + g exactly
-  // (|A r^2/2| >= |B r^3/6| here, and both are 0 when A is), then their sum
-  // exactly (|A + p| >= |A|/2 is far above |q/2| unless A = 0, and then
+  // hi, by fast two-sums whose first operand is never the smaller (the
+  // derivation asserts each): A + p (|A| >= sin(pi/64) > |p| unless A = 0),
+  // -q/2 + g (|A r^2/2| > |B r^3/6| unless A = 0, and then q = 0), and their
+  // sum (|A + p| > |A|/2 is far above |q/2 + g| unless A = 0, and then
   // |p| > |g|).
   const Dd h1 = sc_fast_two_sum(ah, p.hi);
   const Dd m = sc_fast_two_sum(-0.5 * q.hi, g.hi);
