@@ -126,6 +126,7 @@ void check_around(Checker* checker, long num, unsigned log2_den, int reach, Tall
 // Odd multiples of pi/128 below 2^20 go up to 42722829.
 constexpr long kLastStepBoundary = 42722829;
 
+// The j of the step boundaries checked: every odd j below 2^17, then every 13th odd j.
 std::vector<long> step_boundaries() {
   std::vector<long> js;
   for (long j = 1; j <= kLastStepBoundary; j += j < (1L << 17) ? 2 : 26) {

@@ -86,6 +86,7 @@ def rn(q):
 
 
 def dd(q):
+    """q as a pair hi + lo of doubles, each rounded to nearest."""
     hi = rn(q)
     lo = rn(Fraction(q) - Fraction(hi))
     return hi, lo
@@ -133,6 +134,7 @@ class Bound:
 
 
 def main():
+    """The header's text."""
     pi = pi_fraction()
     pi_err = Fraction(1, 2 ** (PI_BITS - 8))
     step = pi / STEPS
@@ -203,6 +205,7 @@ def main():
     trunc_c = abs(b[last + 1]) * z_max ** (last - 1)  # of C(z), multiplied by r^4
 
     def horner(coef, z):
+        """The kernel's Horner steps in double over coef[last..2] (stored rounded)."""
         acc = Bound(abs(coef[last]), abs(coef[last] - Fraction(rn(coef[last]))))
         for n in range(last - 1, 1, -1):
             acc = acc * z + Bound(abs(coef[n]), abs(coef[n] - Fraction(rn(coef[n]))))
