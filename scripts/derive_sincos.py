@@ -108,8 +108,9 @@ def up_dyadic(q, bits):
 class Bound:
     """A computed double against its ideal real value: m bounds both in size,
     e bounds their difference. Each rounded operation adds u times the size of
-    its result (round to nearest, no underflow: every operand here is either 0
-    or above 2^-400, and products stay above 2^-900)."""
+    its result (round to nearest, no underflow: while |r| >= 2^-200 every value
+    of the kernel is 0 or above 2^-900; sc_two_prod's comment says why a
+    smaller r does no harm)."""
 
     def __init__(self, m, e=Fraction(0)):
         self.m = Fraction(m)

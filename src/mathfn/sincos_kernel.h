@@ -35,10 +35,12 @@ inline Dd sc_two_sum(double a, double b) {
   return {s, (a - (s - bb)) + (b - bb)};
 }
 
-// a * b exactly when the product's error is a multiple of 2^-1074: so for
-// every operand here while |r| >= 2^-100 (the products stay above 2^-400 or
-// are 0); below that the value is below 2^-99 and kErrAbs alone makes the
-// rounding test decline, whatever the products gave.
+// a * b exactly when the product's error is a multiple of 2^-1074, as for
+// every product here unless |r| < 2^-200 (they stay above 2^-900 or are 0).
+// For a smaller r, next to a zero of the function (table entry A = 0) the
+// value is below 2^-199 and kErrAbs alone makes the rounding test decline;
+// next to the other table points (|value| > 0.024) each product loses at
+// most 2^-1074, nothing against kErrRel |value|.
 inline Dd sc_two_prod(double a, double b) {
   const double p = a * b;
   return {p, __builtin_fma(a, b, -p)};
