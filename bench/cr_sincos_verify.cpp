@@ -7,7 +7,11 @@
 // nearest at 53 bits: the random arguments (default 10^8; half uniform over
 // (-8 pi, 8 pi), half log-uniform in magnitude over 2^-30..2^21), then the
 // hard cases: the doubles nearest to k pi/2 and their two neighbours on each
-// side, for every k of the fast path (k < 667546), both signs. Prints the
+// side, for every k of the fast path (k < 667546), both signs; and the doubles
+// nearest to the odd multiples j pi/128 where the fast path's step number
+// changes, with one neighbour on each side, both signs, for every j below 2^17
+// and every 13th j beyond up to the fast path's end (13 is prime to the 128
+// steps of a turn, so every table entry and quadrant recurs). Prints the
 // counts, the differences (must be 0), the fast path's fallback rate and the
 // time; exits 1 on any difference.
 #include <mpfr.h>
@@ -75,10 +79,11 @@ class Checker {
     }
   }
 
-  double nearest_half_pi_multiple(long k) {
+  // The double nearest to num * pi / 2^log2_den.
+  double nearest_pi_multiple(long num, unsigned log2_den) {
     mpfr_const_pi(pi_, MPFR_RNDN);
-    mpfr_mul_si(pi_, pi_, k, MPFR_RNDN);
-    mpfr_div_2ui(pi_, pi_, 1, MPFR_RNDN);
+    mpfr_mul_si(pi_, pi_, num, MPFR_RNDN);
+    mpfr_div_2ui(pi_, pi_, log2_den, MPFR_RNDN);
     return mpfr_get_d(pi_, MPFR_RNDN);
   }
 
@@ -105,18 +110,39 @@ void random_part(int index, long long count, Tally* t) {
   }
 }
 
+// The doubles within `reach` of the one nearest to num * pi / 2^log2_den, both signs.
+void check_around(Checker* checker, long num, unsigned log2_den, int reach, Tally* t) {
+  double x = checker->nearest_pi_multiple(num, log2_den);
+  for (int step = 0; step < reach; ++step) {
+    x = std::nextafter(x, 0.0);
+  }
+  for (int j = 0; j < 2 * reach + 1; ++j) {
+    checker->check(x, t);
+    checker->check(-x, t);
+    x = std::nextafter(x, INFINITY);
+  }
+}
+
+// Odd multiples of pi/128 below 2^20 go up to 42722829.
+constexpr long kLastStepBoundary = 42722829;
+
+// The j of the step boundaries checked: every odd j below 2^17, then every 13th odd j.
+std::vector<long> step_boundaries() {
+  std::vector<long> js;
+  for (long j = 1; j <= kLastStepBoundary; j += j < (1L << 17) ? 2 : 26) {
+    js.push_back(j);
+  }
+  return js;
+}
+
 void hard_part(int index, int threads, Tally* t) {
   Checker checker;
   for (long k = 1 + index; k < 667546; k += threads) {
-    double x = checker.nearest_half_pi_multiple(k);
-    for (int step = 0; step < 2; ++step) {
-      x = std::nextafter(x, 0.0);
-    }
-    for (int j = 0; j < 5; ++j) {
-      checker.check(x, t);
-      checker.check(-x, t);
-      x = std::nextafter(x, INFINITY);
-    }
+    check_around(&checker, k, 1, 2, t);
+  }
+  const std::vector<long> js = step_boundaries();
+  for (std::size_t n = static_cast<std::size_t>(index); n < js.size(); n += static_cast<std::size_t>(threads)) {
+    check_around(&checker, js[n], 7, 1, t);
   }
 }
 
@@ -146,8 +172,8 @@ int main(int argc, char** argv) {
     total.fallbacks += t.fallbacks;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("arguments: %lld random + %d hard cases; values checked (sin and cos): %lld\n", count,
-              667545 * 10, total.checked);
+  std::printf("arguments: %lld random + %zu hard cases; values checked (sin and cos): %lld\n", count,
+              667545 * 10 + step_boundaries().size() * 6, total.checked);
   std::printf("differences: %lld\n", total.differences);
   std::printf("fast path: %lld calls, %lld fell back to MPFR (%.3g)\n", total.fast_calls, total.fallbacks,
               total.fast_calls ? static_cast<double>(total.fallbacks) / static_cast<double>(total.fast_calls) : 0.0);

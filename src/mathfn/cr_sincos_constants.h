@@ -5,60 +5,79 @@
 
 namespace tembrix::pmath::sincos_constants {
 
-// The fast path takes |x| < 1048576 (2^20): the quadrant number k stays below 667545.
+// The fast path takes |x| < 1048576 (2^20): the step number k stays below 21361415.
 inline constexpr double kFastMax = 0x1.0000000000000p+20;
-// 2/pi rounded to nearest: k = nearest integer to x * kTwoOverPi.
-inline constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-// pi/2 = kHalfPi1 + kHalfPi2 + kHalfPi3 within 2^-163.6; kHalfPi1 has the
-// exponent of 1, so x - k * kHalfPi1 is a multiple of 2^-53 below 1: exact.
-inline constexpr double kHalfPi1 = 0x1.921fb54442d18p+0;
-inline constexpr double kHalfPi2 = 0x1.1a62633145c07p-54;
-inline constexpr double kHalfPi3 = -0x1.f1976b7ed8fbcp-110;
+// 64/pi rounded to nearest: k = nearest integer to x * kSixtyFourOverPi, off by
+// at most 2^-28.0 of a step, so |r| <= 0x1.921fb57614818p-6 (pi/128 = 0x1.921fb54442d18p-6).
+inline constexpr double kSixtyFourOverPi = 0x1.45f306dc9c883p+4;
+// pi/64 = kPiOver64a + kPiOver64b + kPiOver64c within 2^-168.6; kPiOver64a has
+// the exponent of 1/32, so x - k * kPiOver64a is a multiple of 2^-58 below 2^-5: exact.
+inline constexpr double kPiOver64a = 0x1.921fb54442d18p-5;
+inline constexpr double kPiOver64b = 0x1.1a62633145c07p-59;
+inline constexpr double kPiOver64c = -0x1.f1976b7ed8fbcp-115;
 
-// sin r = r (1 + a1 z + ... + a10 z^10), z = r^2, |r| <= 0.7854; a_n = (-1)^n/(2n+1)!.
-// a1..a4 as pairs hi + lo, the rest in double.
+// sin(i pi/64) for i = 0..32 as pairs {hi, lo}, each within 2^-107.6 relative;
+// cos(i pi/64) is entry 32 - i.
+alignas(16) inline constexpr double kSinTable[33][2] = {
+    {0x0.0p+0, 0x0.0p+0},  // 0
+    {0x1.91f65f10dd814p-5, -0x1.912bd0d569a90p-61},  // 1
+    {0x1.917a6bc29b42cp-4, -0x1.e2718d26ed688p-60},  // 2
+    {0x1.2c8106e8e613ap-3, 0x1.13000a89a11e0p-58},  // 3
+    {0x1.8f8b83c69a60bp-3, -0x1.26d19b9ff8d82p-57},  // 4
+    {0x1.f19f97b215f1bp-3, -0x1.42deef11da2c4p-57},  // 5
+    {0x1.294062ed59f06p-2, -0x1.5d28da2c4612dp-56},  // 6
+    {0x1.58f9a75ab1fddp-2, -0x1.efdc0d58cf620p-62},  // 7
+    {0x1.87de2a6aea963p-2, -0x1.72cedd3d5a610p-57},  // 8
+    {0x1.b5d1009e15cc0p-2, 0x1.5b362cb974183p-57},  // 9
+    {0x1.e2b5d3806f63bp-2, 0x1.e0d891d3c6841p-58},  // 10
+    {0x1.073879922ffeep-1, -0x1.a5a014347406cp-55},  // 11
+    {0x1.1c73b39ae68c8p-1, 0x1.b25dd267f6600p-55},  // 12
+    {0x1.30ff7fce17035p-1, -0x1.efcc626f74a6fp-57},  // 13
+    {0x1.44cf325091dd6p-1, 0x1.8076a2cfdc6b3p-57},  // 14
+    {0x1.57d69348ceca0p-1, -0x1.75720992bfbb2p-55},  // 15
+    {0x1.6a09e667f3bcdp-1, -0x1.bdd3413b26456p-55},  // 16
+    {0x1.7b5df226aafafp-1, -0x1.0f537acdf0ad7p-56},  // 17
+    {0x1.8bc806b151741p-1, -0x1.2c5e12ed1336dp-55},  // 18
+    {0x1.9b3e047f38741p-1, -0x1.30ee286712474p-55},  // 19
+    {0x1.a9b66290ea1a3p-1, 0x1.9f630e8b6dac8p-60},  // 20
+    {0x1.b728345196e3ep-1, -0x1.bc69f324e6d61p-55},  // 21
+    {0x1.c38b2f180bdb1p-1, -0x1.6e0b1757c8d07p-56},  // 22
+    {0x1.ced7af43cc773p-1, -0x1.e7b6bb5ab58aep-58},  // 23
+    {0x1.d906bcf328d46p-1, 0x1.457e610231ac2p-56},  // 24
+    {0x1.e212104f686e5p-1, -0x1.014c76c126527p-55},  // 25
+    {0x1.e9f4156c62ddap-1, 0x1.760b1e2e3f81ep-55},  // 26
+    {0x1.f0a7efb9230d7p-1, 0x1.52c7adc6b4989p-56},  // 27
+    {0x1.f6297cff75cb0p-1, 0x1.562172a361fd3p-56},  // 28
+    {0x1.fa7557f08a517p-1, -0x1.7a0a8ca13571fp-55},  // 29
+    {0x1.fd88da3d12526p-1, -0x1.87df6378811c7p-55},  // 30
+    {0x1.ff621e3796d7ep-1, -0x1.c57bc2e24aa15p-57},  // 31
+    {0x1.0000000000000p+0, 0x0.0p+0},  // 32
+};
+
+// sin r = r + a1 r^3 + r^5 (a2 + a3 z + ... + a5 z^3), z = r^2, a_n = (-1)^n/(2n+1)!;
+// a1 as a pair hi + lo, the rest in double.
 inline constexpr double kSinA1Hi = -0x1.5555555555555p-3;
 inline constexpr double kSinA1Lo = -0x1.5555555555555p-57;
-inline constexpr double kSinA2Hi = 0x1.1111111111111p-7;
-inline constexpr double kSinA2Lo = 0x1.1111111111111p-63;
-inline constexpr double kSinA3Hi = -0x1.a01a01a01a01ap-13;
-inline constexpr double kSinA3Lo = -0x1.a01a01a01a01ap-73;
-inline constexpr double kSinA4Hi = 0x1.71de3a556c734p-19;
-inline constexpr double kSinA4Lo = -0x1.c154f8ddc6c00p-73;
+inline constexpr double kSinA2 = 0x1.1111111111111p-7;
+inline constexpr double kSinA3 = -0x1.a01a01a01a01ap-13;
+inline constexpr double kSinA4 = 0x1.71de3a556c734p-19;
 inline constexpr double kSinA5 = -0x1.ae64567f544e4p-26;
-inline constexpr double kSinA6 = 0x1.6124613a86d09p-33;
-inline constexpr double kSinA7 = -0x1.ae7f3e733b81fp-41;
-inline constexpr double kSinA8 = 0x1.952c77030ad4ap-49;
-inline constexpr double kSinA9 = -0x1.2f49b46814157p-57;
-inline constexpr double kSinA10 = 0x1.71b8ef6dcf572p-66;
-// cos r = 1 + b1 z + ... + b11 z^11; b_n = (-1)^n/(2n)!; b1..b5 as pairs.
-inline constexpr double kCosB1Hi = -0x1.0000000000000p-1;
-inline constexpr double kCosB1Lo = 0x0.0p+0;
-inline constexpr double kCosB2Hi = 0x1.5555555555555p-5;
-inline constexpr double kCosB2Lo = 0x1.5555555555555p-59;
-inline constexpr double kCosB3Hi = -0x1.6c16c16c16c17p-10;
-inline constexpr double kCosB3Lo = 0x1.f49f49f49f49fp-65;
-inline constexpr double kCosB4Hi = 0x1.a01a01a01a01ap-16;
-inline constexpr double kCosB4Lo = 0x1.a01a01a01a01ap-76;
-inline constexpr double kCosB5Hi = -0x1.27e4fb7789f5cp-22;
-inline constexpr double kCosB5Lo = -0x1.cbbc05b4fa99ap-76;
-inline constexpr double kCosB6 = 0x1.1eed8eff8d898p-29;
-inline constexpr double kCosB7 = -0x1.93974a8c07c9dp-37;
-inline constexpr double kCosB8 = 0x1.ae7f3e733b81fp-45;
-inline constexpr double kCosB9 = -0x1.6827863b97d97p-53;
-inline constexpr double kCosB10 = 0x1.e542ba4020225p-62;
-inline constexpr double kCosB11 = -0x1.0ce396db7f853p-70;
+// cos r = 1 - z/2 + z^2 (b2 + b3 z + ... + b5 z^3), b_n = (-1)^n/(2n)!.
+inline constexpr double kCosB2 = 0x1.5555555555555p-5;
+inline constexpr double kCosB3 = -0x1.6c16c16c16c17p-10;
+inline constexpr double kCosB4 = 0x1.a01a01a01a01ap-16;
+inline constexpr double kCosB5 = -0x1.27e4fb7789f5cp-22;
 
 // Error bound of the fast result hi + lo against the exact sin x or cos x:
-//   reduction, absolute: 2^-139.8 (pi/2's representation 2^-144.3);
-//   reduction, relative to the result: 2^-103.8;
-//   series truncation: sin 2^-82.0, cos 2^-86.9;
-//   tail in double: sin 2^-76.3, cos 2^-80.2;
-//   double-double rounding: 2^-97.0;
-//   total relative: sin 2^-76.2, cos 2^-80.2.
+//   reduction, absolute: 2^-139.2 (pi/64's representation 2^-144.3);
+//   reduction, relative to r: 2^-104.4;
+//   series truncation, relative to the series: sin 2^-96.7, cos 2^-93.0;
+//   table entries, relative: 2^-107.6;
+//   evaluation (roundings, truncation, table, reduction's relative part), relative to
+//   the value, worst over the table: 2^-74.2 (at entry 1).
 // The rounding test takes 4x these, rounded up to powers of two:
 // |error| <= kErrRel * |value| + kErrAbs.
-inline constexpr double kErrRel = 0x1.0000000000000p-74;
+inline constexpr double kErrRel = 0x1.0000000000000p-72;
 inline constexpr double kErrAbs = 0x1.0000000000000p-137;
 
 }  // namespace tembrix::pmath::sincos_constants

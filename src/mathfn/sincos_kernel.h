@@ -2,8 +2,12 @@
 // for CPUs with fused multiply-add instructions (-mfma) and once without (the C
 // library's fma, exact but slower). Everything here has internal linkage and
 // uses compiler builtins only, so that no instruction of the -mfma copy can
-// reach code that runs on a CPU without it.
+// reach code that runs on a CPU without it. Both copies perform the same IEEE
+// operations in the same order (the program compiles without contraction, and
+// every fused multiply-add is written out), so they give the same bits.
 #pragma once
+
+#include <cstdint>
 
 #include "mathfn/cr_sincos_constants.h"
 #include "mathfn/sincos_fast.h"
@@ -12,7 +16,7 @@ namespace {
 
 namespace sck = tembrix::pmath::sincos_constants;
 
-// An unevaluated sum hi + lo with |lo| <= ulp(hi) / 2.
+// An unevaluated sum hi + lo.
 struct Dd {
   double hi;
   double lo;
@@ -31,96 +35,120 @@ inline Dd sc_two_sum(double a, double b) {
   return {s, (a - (s - bb)) + (b - bb)};
 }
 
-// a * b exactly (no underflow can occur for the operands of this file).
+// a * b exactly when the product's error is a multiple of 2^-1074, as for
+// every product here unless |r| < 2^-200 (they stay above 2^-900 or are 0).
+// For a smaller r, next to a zero of the function (table entry A = 0) the
+// value is below 2^-199 and kErrAbs alone makes the rounding test decline;
+// next to the other table points (|value| > 0.024) each product loses at
+// most 2^-1074, nothing against kErrRel |value|.
 inline Dd sc_two_prod(double a, double b) {
   const double p = a * b;
   return {p, __builtin_fma(a, b, -p)};
 }
 
-// Pair times pair, within 8 u^2 relative (u = 2^-53).
-inline Dd sc_mul(Dd a, Dd b) {
-  const Dd p = sc_two_prod(a.hi, b.hi);
-  return sc_fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
-
-// Pair times double.
-inline Dd sc_mul_d(Dd a, double b) {
-  const Dd p = sc_two_prod(a.hi, b);
-  return sc_fast_two_sum(p.hi, p.lo + a.lo * b);
-}
-
-// Pair plus pair, for |a| >= |b| (a coefficient plus a smaller product).
-inline Dd sc_add(Dd a, Dd b) {
-  const Dd s = sc_two_sum(a.hi, b.hi);
-  return sc_fast_two_sum(s.hi, s.lo + (a.lo + b.lo));
-}
-
-// sin r for |r| <= 0.7854, z = r^2: r + r * z * (a1 + z (a2 + ...)); the terms
-// from z^5 on are below 2^-28 relative, so double precision suffices there.
-inline Dd sc_sin_series(Dd r, Dd z) {
-  double t = sck::kSinA10;
-  t = t * z.hi + sck::kSinA9;
-  t = t * z.hi + sck::kSinA8;
-  t = t * z.hi + sck::kSinA7;
-  t = t * z.hi + sck::kSinA6;
-  t = t * z.hi + sck::kSinA5;
-  Dd q = sc_add({sck::kSinA4Hi, sck::kSinA4Lo}, sc_mul_d(z, t));
-  q = sc_add({sck::kSinA3Hi, sck::kSinA3Lo}, sc_mul(z, q));
-  q = sc_add({sck::kSinA2Hi, sck::kSinA2Lo}, sc_mul(z, q));
-  q = sc_add({sck::kSinA1Hi, sck::kSinA1Lo}, sc_mul(z, q));
-  return sc_add(r, sc_mul(r, sc_mul(z, q)));
-}
-
-// cos r for |r| <= 0.7854, z = r^2: 1 + z (b1 + z (b2 + ...)); the terms from
-// z^6 on are below 2^-33 relative.
-inline Dd sc_cos_series(Dd z) {
-  double t = sck::kCosB11;
-  t = t * z.hi + sck::kCosB10;
-  t = t * z.hi + sck::kCosB9;
-  t = t * z.hi + sck::kCosB8;
-  t = t * z.hi + sck::kCosB7;
-  t = t * z.hi + sck::kCosB6;
-  Dd q = sc_add({sck::kCosB5Hi, sck::kCosB5Lo}, sc_mul_d(z, t));
-  q = sc_add({sck::kCosB4Hi, sck::kCosB4Lo}, sc_mul(z, q));
-  q = sc_add({sck::kCosB3Hi, sck::kCosB3Lo}, sc_mul(z, q));
-  q = sc_add({sck::kCosB2Hi, sck::kCosB2Lo}, sc_mul(z, q));
-  q = sc_add({sck::kCosB1Hi, sck::kCosB1Lo}, sc_mul(z, q));
-  return sc_add({1.0, 0.0}, sc_mul(z, q));
-}
-
-// The error argument (figures from scripts/derive_sincos.py, beside the
-// constants): x = k pi/2 + r with k the nearest integer to x * 2/pi (off by at
-// most 2^-32 quadrant, so |r| <= 0.7854). w = x - k c1 is exact (one fused
-// multiply-add, a multiple of 2^-53 below 1), k c2 is split exactly, w - k c2
-// is summed exactly, and only the low parts (below 2^-33) round: rh + rl is
-// within kErrAbs/4 + 2^-103 |r| of x - k pi/2, cancellation near multiples of
-// pi/2 included, since the bound is absolute. sin and cos have slope at most
-// 1, so that absolute error passes to the result unchanged; the series add at
-// most kErrRel/4 relative. The result is therefore within
-// e = kErrRel |y| + kErrAbs of y = hi + lo, and when hi + (lo + e) and
-// hi + (lo - e) round to the same double, so does the exact value. The test
-// fails for about one argument in 2^20.
-inline bool sc_kernel(double x, bool cosine, double* out) {
-  // Round to the nearest integer by adding and removing 1.5 * 2^52
-  // (|x * 2/pi| < 2^51 here).
-  const double k = (x * sck::kTwoOverPi + 0x1.8p52) - 0x1.8p52;
-  const double w = __builtin_fma(-k, sck::kHalfPi1, x);
-  const Dd p2 = sc_two_prod(k, sck::kHalfPi2);
+// x = k pi/64 + rh + rl for 2^-27 <= |x| < kFastMax, with rh + rl within
+// kErrAbs/4 + 2^-104 |r| of x - k pi/64 and |rl| <= ulp(rh)/2; returns k mod
+// 2^51 as an unsigned number (only its low bits are used).
+inline std::uint64_t sc_reduce(double x, Dd* r) {
+  // Adding 1.5 * 2^52 rounds fl(x * 64/pi) to the nearest integer (|x * 64/pi|
+  // < 2^25 here) and leaves 2^51 + k in the low 52 bits of the sum, so the bits
+  // give k mod 128 without a conversion.
+  const double shifted = x * sck::kSixtyFourOverPi + 0x1.8p52;
+  const double k = shifted - 0x1.8p52;
+  // Exact: x and k * kPiOver64a are multiples of 2^-58 and the difference is
+  // below 2^-5 (the header's derivation); for k = 0 it is x itself.
+  const double w = __builtin_fma(-k, sck::kPiOver64a, x);
+  // k has at most 25 bits, so k * kPiOver64b is exactly p2, and w - p2.hi is
+  // exactly s; only the low parts round (s.lo is below u |s.hi|, the others
+  // below 2^-86), hence the bound in absolute and relative parts.
+  const Dd p2 = sc_two_prod(k, sck::kPiOver64b);
   const Dd s = sc_two_sum(w, -p2.hi);
-  const double low = (s.lo - p2.lo) - k * sck::kHalfPi3;
-  const Dd r = sc_two_sum(s.hi, low);
-  const Dd r2 = sc_two_prod(r.hi, r.hi);
-  const Dd z = sc_fast_two_sum(r2.hi, r2.lo + 2.0 * r.hi * r.lo);
-  // sin(k pi/2 + r) cycles through sin r, cos r, -sin r, -cos r; cos x is
-  // sin(x + pi/2), one quadrant on.
-  const unsigned quadrant = static_cast<unsigned>(static_cast<long long>(k)) + (cosine ? 1u : 0u);
-  Dd y = (quadrant & 1u) ? sc_cos_series(z) : sc_sin_series(r, z);
+  const double low = (s.lo - p2.lo) - k * sck::kPiOver64c;
+  *r = sc_two_sum(s.hi, low);
+  return __builtin_bit_cast(std::uint64_t, shifted);
+}
+
+// The error argument (figures from scripts/derive_sincos.py, which follows
+// these steps one by one): x = k pi/64 + r with |r| <= 0.02455 (sc_reduce),
+// and with n = k mod 128 (one more quarter turn, 32 steps, for the cosine),
+// quadrant n / 32 and i = n mod 32,
+//   sin(x) = +-(A cos r + B sin r),  (A, B) = (sin, cos)(i pi/64) in even
+// quadrants, and (cos, sin)(i pi/64) with r negated in odd ones: both from the
+// one table of sin(j pi/64), j = 0..32, since cos(j pi/64) = sin((32 - j) pi/64).
+// Then
+//   A cos r + B sin r = A + B r - A r^2/2 - B r^3/6 + A r^4 C(r^2) + B r^5 S(r^2).
+// The terms down to r^3 are formed as exact products and summed exactly into
+// hi; the rest (the tail below 2^-26 of the value, and the products' and the
+// sums' low parts, about 2^-53 of it) is summed in double into lo. The result is
+// within kErrRel/4 |y| of A cos r + B sin r for the computed r, and sin and
+// cos have slope at most 1, so the reduction's absolute error passes
+// unchanged: the exact value lies within e = kErrRel |y| + kErrAbs of
+// hi + lo, and when hi + (lo + e) and hi + (lo - e) round to the same double
+// (rounding is monotone), so does the exact value. The test fails for about
+// 3 values in 10^6 (2^-18.4; cr_sincos_verify counts them).
+inline bool sc_kernel(double x, bool cosine, double* out) {
+  Dd r;
+  const std::uint64_t n = (sc_reduce(x, &r) + (cosine ? 32u : 0u)) & 127u;
+  const std::uint64_t quadrant = n >> 5;
+  const std::uint64_t i = n & 31u;
+  const bool odd = (quadrant & 1u) != 0;
+  // sin(q pi/2 + a + r) for odd q is +-cos(a + r) = +-(cos a cos(-r) + sin a sin(-r)),
+  // the sign (as for even q) being that of quadrant bit 2.
+  const std::uint64_t ia = odd ? 32u - i : i;
+  const double flip = odd ? -1.0 : 1.0;
+  const double rh = r.hi * flip;
+  const double rl = r.lo * flip;
+  const double ah = sck::kSinTable[ia][0];
+  const double al = sck::kSinTable[ia][1];
+  const double bh = sck::kSinTable[32u - ia][0];
+  const double bl = sck::kSinTable[32u - ia][1];
+
+  // z = r^2 = zh + zl + 2 rh rl + rl^2.
+  const Dd z = sc_two_prod(rh, rh);
+  // B r = p + pe + (bh rl + bl rh) + bl rl; the last is below 2^-110.
+  const Dd p = sc_two_prod(bh, rh);
+  // A r^2 = q + qe + (ah d + al zh) + ..., d = zl + 2 rh rl.
+  const Dd q = sc_two_prod(ah, z.hi);
+  // B r^3 = v + ve + p d + (B r - p) zh + ...; a1 B r^3 = g + ge + ...
+  const Dd v = sc_two_prod(p.hi, z.hi);
+  const Dd g = sc_two_prod(v.hi, sck::kSinA1Hi);
+
+  // hi, by fast two-sums whose first operand is never the smaller (the
+  // derivation asserts each): A + p (|A| >= sin(pi/64) > |p| unless A = 0),
+  // -q/2 + g (|A r^2/2| > |B r^3/6| unless A = 0, and then q = 0), and their
+  // sum (|A + p| > |A|/2 is far above |q/2 + g| unless A = 0, and then
+  // |p| > |g|).
+  const Dd h1 = sc_fast_two_sum(ah, p.hi);
+  const Dd m = sc_fast_two_sum(-0.5 * q.hi, g.hi);
+  const Dd h = sc_fast_two_sum(h1.hi, m.hi);
+
+  // The tail A r^4 C(z) + B r^5 S(z), below 2^-26 of the value: double suffices.
+  const double zz = z.hi * z.hi;
+  double pc = sck::kCosB5;
+  pc = pc * z.hi + sck::kCosB4;
+  pc = pc * z.hi + sck::kCosB3;
+  pc = pc * z.hi + sck::kCosB2;
+  double ps = sck::kSinA5;
+  ps = ps * z.hi + sck::kSinA4;
+  ps = ps * z.hi + sck::kSinA3;
+  ps = ps * z.hi + sck::kSinA2;
+  const double t = zz * (ah * pc + p.hi * ps);
+
+  // The first-order corrections of the exact products, about 2^-53 of them.
+  const double corr_r = p.lo + (bh * rl + bl * rh);
+  const double d = z.lo + (2.0 * rh) * rl;
+  const double cubic = sck::kSinA1Hi * ((v.lo + p.hi * d) + corr_r * z.hi) + v.hi * sck::kSinA1Lo;
+  const double quad = q.lo + (ah * d + al * z.hi);
+  double lo = (((h1.lo + h.lo) + (m.lo + al)) + ((corr_r - 0.5 * quad) + (g.lo + cubic))) + t;
+
+  double hi = h.hi;
   if (quadrant & 2u) {
-    y = {-y.hi, -y.lo};
+    hi = -hi;
+    lo = -lo;
   }
-  const double e = sck::kErrRel * __builtin_fabs(y.hi) + sck::kErrAbs;
-  const double up = y.hi + (y.lo + e);
-  const double down = y.hi + (y.lo - e);
+  const double e = sck::kErrRel * __builtin_fabs(hi) + sck::kErrAbs;
+  const double up = hi + (lo + e);
+  const double down = hi + (lo - e);
   if (up != down) {
     return false;
   }

@@ -81,15 +81,33 @@ void expect_exact(double x) {
   }
 }
 
-double nearest_to_half_pi_multiple(int k) {
+// The double nearest to num * pi / den.
+double nearest_to_pi_multiple(long num, long den) {
   mpfr_t v;
   mpfr_init2(v, 300);
   mpfr_const_pi(v, MPFR_RNDN);
-  mpfr_mul_si(v, v, k, MPFR_RNDN);
-  mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+  mpfr_mul_si(v, v, num, MPFR_RNDN);
+  mpfr_div_si(v, v, den, MPFR_RNDN);
   const double d = mpfr_get_d(v, MPFR_RNDN);
   mpfr_clear(v);
   return d;
+}
+
+// Both instruction-set builds of the fast path decide x alike, with the same bits.
+void expect_builds_agree(double x) {
+  if (!__builtin_cpu_supports("fma")) {
+    return;
+  }
+  for (const bool cosine : {false, true}) {
+    double a = 0;
+    double b = 0;
+    const bool fa = tembrix::pmath::detail::sincos_fast_fma(x, cosine, &a);
+    const bool fb = tembrix::pmath::detail::sincos_fast_plain(x, cosine, &b);
+    EXPECT_EQ(fa, fb) << hex(x);
+    if (fa && fb) {
+      EXPECT_EQ(bits(a), bits(b)) << hex(x);
+    }
+  }
 }
 
 TEST(CrSinCos, SpecialAndBoundaryArgumentsAreExactWithTheLibraryFlags) {
@@ -128,7 +146,7 @@ TEST(CrSinCos, ZeroAndInfinityGiveTheSignedResults) {
 // argument cancels most and sine or cosine come near zero or one.
 TEST(CrSinCos, ArgumentsNearMultiplesOfHalfPiAreExact) {
   for (int k = 1; k <= 600; ++k) {
-    const double d = nearest_to_half_pi_multiple(k);
+    const double d = nearest_to_pi_multiple(k, 2);
     for (const double x : {std::nextafter(d, 0.0), d, std::nextafter(d, 1e9)}) {
       expect_exact(x);
       expect_exact(-x);
@@ -136,9 +154,45 @@ TEST(CrSinCos, ArgumentsNearMultiplesOfHalfPiAreExact) {
   }
   // And near multiples up to the fast path's end.
   for (int k = 1000; k <= 667000; k += 3331) {
-    const double d = nearest_to_half_pi_multiple(k);
+    const double d = nearest_to_pi_multiple(k, 2);
     expect_exact(d);
     expect_exact(-std::nextafter(d, 0.0));
+  }
+}
+
+// The fast path reduces by steps of pi/64 (the step number k changes at odd
+// multiples of pi/128) and takes sin and cos of the step from one table by
+// quadrant symmetry (the quadrant changes every 32 steps, and with it the
+// table's direction and r's sign). Arguments at and two doubles around each
+// boundary of the first two turns (every table entry in every quadrant, both
+// signs), the table points themselves, boundaries spread to the fast path's
+// end and the last one before it are exact, and both builds decide them alike.
+TEST(CrSinCos, ArgumentsAroundStepBoundariesAreExact) {
+  std::vector<double> centres;
+  std::vector<double> args;
+  for (long m = 0; m < 256; ++m) {
+    centres.push_back(nearest_to_pi_multiple(2 * m + 1, 128));
+    args.push_back(nearest_to_pi_multiple(m + 1, 64));
+  }
+  // Odd multiples of pi/128 below 2^20 go up to j = 42722829.
+  const long last = static_cast<long>(tembrix::pmath::sincos_constants::kFastMax * 128 / M_PI) | 1L;
+  for (long j = 513; j < last; j += 2 * 40009) {
+    centres.push_back(nearest_to_pi_multiple(j, 128));
+  }
+  centres.push_back(nearest_to_pi_multiple(last - 2, 128));
+  centres.push_back(nearest_to_pi_multiple(last, 128));
+  for (const double d : centres) {
+    double x = std::nextafter(std::nextafter(d, 0.0), 0.0);
+    for (int step = 0; step < 5; ++step) {
+      args.push_back(x);
+      x = std::nextafter(x, 1e300);
+    }
+  }
+  for (const double x : args) {
+    expect_exact(x);
+    expect_exact(-x);
+    expect_builds_agree(x);
+    expect_builds_agree(-x);
   }
 }
 
