@@ -11,9 +11,10 @@
 // nearest to the odd multiples j pi/128 where the fast path's step number
 // changes, with one neighbour on each side, both signs, for every j below 2^17
 // and every 13th j beyond up to the fast path's end (13 is prime to the 128
-// steps of a turn, so every table entry and quadrant recurs). Prints the
-// counts, the differences (must be 0), the fast path's fallback rate and the
-// time; exits 1 on any difference.
+// steps of a turn, so every table entry and quadrant recurs). Every cosine is
+// also taken again in batches, as the matrix takes them. Prints the counts,
+// the differences (must be 0), the fast path's fallback rate and the time;
+// exits 1 on any difference.
 #include <mpfr.h>
 
 #include <atomic>
@@ -70,6 +71,9 @@ class Checker {
     if (std::bit_cast<std::uint64_t>(got_cos) != std::bit_cast<std::uint64_t>(want_cos)) {
       report(t, "cos", x, got_cos, want_cos);
     }
+    batch_x_.push_back(x);
+    batch_want_.push_back(want_cos);
+    if (batch_x_.size() == kBatch) flush(t);
     const double ax = std::fabs(x);
     if (ax >= 0x1p-26 && ax < 0x1p20) {
       double y;
@@ -77,6 +81,21 @@ class Checker {
       t->fallbacks += !tembrix::pmath::detail::sincos_fast_plain(x, false, &y);
       t->fallbacks += !tembrix::pmath::detail::sincos_fast_plain(x, true, &y);
     }
+  }
+
+  // The cosines of the arguments gathered since the last flush, as the matrix
+  // asks for them (in batches, four lanes at a time), against MPFR too.
+  void flush(Tally* t) {
+    std::vector<double> got(batch_x_.size());
+    tembrix::pmath::cr_cos_n(batch_x_.data(), got.data(), static_cast<int>(got.size()));
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      ++t->checked;
+      if (std::bit_cast<std::uint64_t>(got[k]) != std::bit_cast<std::uint64_t>(batch_want_[k])) {
+        report(t, "cos in a batch", batch_x_[k], got[k], batch_want_[k]);
+      }
+    }
+    batch_x_.clear();
+    batch_want_.clear();
   }
 
   // The double nearest to num * pi / 2^log2_den.
@@ -93,7 +112,11 @@ class Checker {
       std::printf("DIFFERENCE %s(%a) = %a, exact %a\n", name, x, got, want);
     }
   }
+  // 253: the batches end at every offset within a group of four and a span of 64.
+  static constexpr std::size_t kBatch = 253;
   mpfr_t arg_, s_, c_, pi_;
+  std::vector<double> batch_x_;
+  std::vector<double> batch_want_;
 };
 
 void random_part(int index, long long count, Tally* t) {
@@ -108,6 +131,7 @@ void random_part(int index, long long count, Tally* t) {
     }
     checker.check(x, t);
   }
+  checker.flush(t);
 }
 
 // The doubles within `reach` of the one nearest to num * pi / 2^log2_den, both signs.
@@ -144,6 +168,7 @@ void hard_part(int index, int threads, Tally* t) {
   for (std::size_t n = static_cast<std::size_t>(index); n < js.size(); n += static_cast<std::size_t>(threads)) {
     check_around(&checker, js[n], 7, 1, t);
   }
+  checker.flush(t);
 }
 
 }  // namespace
@@ -172,7 +197,7 @@ int main(int argc, char** argv) {
     total.fallbacks += t.fallbacks;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("arguments: %lld random + %zu hard cases; values checked (sin and cos): %lld\n", count,
+  std::printf("arguments: %lld random + %zu hard cases; values checked (sin, cos, cos in batches): %lld\n", count,
               667545 * 10 + step_boundaries().size() * 6, total.checked);
   std::printf("differences: %lld\n", total.differences);
   std::printf("fast path: %lld calls, %lld fell back to MPFR (%.3g)\n", total.fast_calls, total.fallbacks,

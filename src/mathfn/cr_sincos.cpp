@@ -7,6 +7,7 @@
 
 #include <cfenv>
 #include <cfloat>
+#include <cstdint>
 
 #include "mathfn/sincos_kernel.h"
 
@@ -110,6 +111,25 @@ double cr_cos(double x) {
     return x - x;
   }
   return exact(x, true);
+}
+
+void cr_cos_n(const double* x, double* out, int n) {
+  static const bool has_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  int k = 0;
+  if (has_avx2) {
+    // The lanes left undecided (about 3 in 10^6, and groups holding an argument
+    // outside the fast range) take the whole function after each pass.
+    for (; k + 4 <= n;) {
+      const int span = (n - k) < 64 ? ((n - k) & ~3) : 64;
+      for (std::uint64_t undecided = detail::cos_batch_avx2(x + k, out + k, span); undecided != 0;
+           undecided &= undecided - 1) {
+        const int lane = k + __builtin_ctzll(undecided);
+        out[lane] = cr_cos(x[lane]);
+      }
+      k += span;
+    }
+  }
+  for (; k < n; ++k) out[k] = cr_cos(x[k]);
 }
 
 }  // namespace tembrix::pmath

@@ -12,6 +12,12 @@ namespace tembrix::pmath {
 double sin(double x);
 double cos(double x);
 
+// out[k] = cos(x[k]) for k = 0..n-1 (n >= 0), each bit for bit as cos(x[k]),
+// raising the flags that those calls raise; x and out may be the same array.
+// The matrix asks for a circle's cosines at once, so that a build can compute
+// several of them together.
+void cos_n(const double* x, double* out, int n);
+
 // x raised to y. The program uses two exponents only, `threehalf` (1.5) and
 // `third` (the double nearest 1/3); any other y is still answered. Raises the
 // IEEE flags that the C library's pow raises: invalid for a negative base with

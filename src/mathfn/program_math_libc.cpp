@@ -10,6 +10,9 @@ namespace tembrix::pmath {
 
 double sin(double x) { return std::sin(x); }
 double cos(double x) { return std::cos(x); }
+void cos_n(const double* x, double* out, int n) {
+  for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
+}
 
 double pow(double x, double y) {
   if (y == 1.5) return pow_threehalf(x);

@@ -9,6 +9,7 @@ namespace tembrix::pmath {
 
 double sin(double x) { return cr_sin(x); }
 double cos(double x) { return cr_cos(x); }
+void cos_n(const double* x, double* out, int n) { cr_cos_n(x, out, n); }
 
 double pow(double x, double y) {
   // The two exponents the program uses have fast paths of their own.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cfloat>
@@ -216,6 +217,56 @@ TEST(CrSinCos, ValuesNearAMidpointAreExact) {
   }
   // Each row is undecided for one of the two functions at least.
   EXPECT_GE(undecided, static_cast<int>(rows.size()));
+}
+
+// The cosine in batches (four lanes at a time where the CPU allows) against one
+// call at a time, bits and flags: chunks of every length around the lanes and
+// the spans of 64, in place and apart, over random angles, arguments near the
+// step boundaries, values too near a midpoint to decide fast, and arguments
+// outside the fast range (which send their whole group of four the slow way).
+TEST(CrSinCos, CosineBatchesMatchOneAtATime) {
+  std::vector<double> args = {0.0, -0.0, 1e-10, 0x1p-27, std::nextafter(0x1p-27, 0.0), -0x1p-27,
+                              tembrix::pmath::sincos_constants::kFastMax,
+                              std::nextafter(tembrix::pmath::sincos_constants::kFastMax, 0.0), 0x1p40,
+                              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                              0x1.8bcb50364509p+4, -0x1.287e4355bbabfp+4, -0x1.e81caee599c6p-1, 0x1.6d886fd63ebb8p+1};
+  for (long m = 1; m < 600; m += 7) {
+    const double d = nearest_to_pi_multiple(m, 128);
+    args.insert(args.end(), {d, std::nextafter(d, 0.0), std::nextafter(d, 1e300), -d});
+  }
+  std::mt19937_64 rng(64);
+  std::uniform_real_distribution<double> turns(-8 * M_PI, 8 * M_PI);
+  while (args.size() < 200000) args.push_back(turns(rng));
+  std::shuffle(args.begin() + 15, args.end(), rng);
+  std::shuffle(args.begin(), args.end(), rng);
+
+  std::vector<double> one(args.size());
+  for (std::size_t k = 0; k < args.size(); ++k) one[k] = cr_cos(args[k]);
+  const int lengths[] = {1, 3, 4, 5, 8, 63, 64, 65, 67, 68, 128, 129, 131};
+  std::vector<double> apart(args.size(), -7.0);
+  std::vector<double> in_place = args;
+  long mismatches = 0;
+  std::size_t at = 0;
+  for (int c = 0; at < args.size(); ++c) {
+    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[c % 13]), args.size() - at));
+    int want_flags = 0;
+    for (int k = 0; k < n; ++k) {
+      double y = 0;
+      want_flags |= flags_of(cr_cos, args[at + static_cast<std::size_t>(k)], &y);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+    tembrix::pmath::cr_cos_n(args.data() + at, apart.data() + at, n);
+    EXPECT_EQ(std::fetestexcept(kFlags), want_flags) << "chunk at " << at << ", length " << n;
+    tembrix::pmath::cr_cos_n(in_place.data() + at, in_place.data() + at, n);
+    at += static_cast<std::size_t>(n);
+  }
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (bits(apart[k]) != bits(one[k]) || bits(in_place[k]) != bits(one[k])) {
+      if (++mismatches <= 5) ADD_FAILURE() << "cos(" << hex(args[k]) << ") batch " << hex(apart[k]) << ", in place "
+                                           << hex(in_place[k]) << ", alone " << hex(one[k]);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 // A million arguments over the angles the program forms, against MPFR.
