@@ -41,8 +41,20 @@ void BM_LibcCos(benchmark::State& s) { run<libc_cos>(s, -4 * M_PI, 4 * M_PI); }
 void BM_CrCosSmall(benchmark::State& s) { run<tembrix::pmath::cr_cos>(s, -0.5, 0.5); }
 void BM_LibcCosSmall(benchmark::State& s) { run<libc_cos>(s, -0.5, 0.5); }
 
+// Per value: the matrix's way, a circle's 1000 angle differences at once.
+void BM_CrCosBatch(benchmark::State& s) {
+  const std::vector<double> args = angles(-4 * M_PI, 4 * M_PI);
+  std::vector<double> out(1000);
+  for (auto _ : s) {
+    tembrix::pmath::cr_cos_n(args.data(), out.data(), 1000);
+    benchmark::DoNotOptimize(out.data());
+  }
+  s.SetItemsProcessed(s.iterations() * 1000);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CrCosBatch);
 BENCHMARK(BM_CrSin);
 BENCHMARK(BM_LibcSin);
 BENCHMARK(BM_CrCos);
