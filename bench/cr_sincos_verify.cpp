@@ -1,7 +1,7 @@
 // Long verification of the correctly rounded sine and cosine against GNU MPFR
 // (not part of the default test run; minutes on two cores):
 //
-//   build-bench/bench/cr_sincos_verify [random-arguments] [threads]
+//   build-bench/bench/cr_sincos_verify [random-arguments] [threads] [every Kth hard case, default 1]
 //
 // Checks every argument's sine and cosine bit for bit against MPFR rounded to
 // nearest at 53 bits: the random arguments (default 10^8; half uniform over
@@ -17,6 +17,7 @@
 // exits 1 on any difference.
 #include <mpfr.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -159,13 +160,15 @@ std::vector<long> step_boundaries() {
   return js;
 }
 
-void hard_part(int index, int threads, Tally* t) {
+// This thread's share of the hard cases; a smoke run samples every Kth.
+void hard_part(int index, int threads, long every, Tally* t) {
   Checker checker;
-  for (long k = 1 + index; k < 667546; k += threads) {
+  for (long k = 1 + index * every; k < 667546; k += threads * every) {
     check_around(&checker, k, 1, 2, t);
   }
   const std::vector<long> js = step_boundaries();
-  for (std::size_t n = static_cast<std::size_t>(index); n < js.size(); n += static_cast<std::size_t>(threads)) {
+  for (std::size_t n = static_cast<std::size_t>(index * every); n < js.size();
+       n += static_cast<std::size_t>(threads * every)) {
     check_around(&checker, js[n], 7, 1, t);
   }
   checker.flush(t);
@@ -176,6 +179,7 @@ void hard_part(int index, int threads, Tally* t) {
 int main(int argc, char** argv) {
   const long long count = argc > 1 ? std::atoll(argv[1]) : 100000000LL;
   const int threads = argc > 2 ? std::atoi(argv[2]) : 2;
+  const long every = argc > 3 ? std::max(1L, std::atol(argv[3])) : 1L;
   std::printf("MPFR %s, thread-safe: %d\n", mpfr_get_version(), mpfr_buildopt_tls_p());
   const auto start = std::chrono::steady_clock::now();
   std::vector<Tally> tallies(static_cast<std::size_t>(threads));
@@ -183,7 +187,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < threads; ++i) {
     workers.emplace_back([&, i] {
       random_part(i, count / threads + (i < count % threads ? 1 : 0), &tallies[static_cast<std::size_t>(i)]);
-      hard_part(i, threads, &tallies[static_cast<std::size_t>(i)]);
+      hard_part(i, threads, every, &tallies[static_cast<std::size_t>(i)]);
     });
   }
   for (auto& w : workers) {
@@ -197,8 +201,8 @@ int main(int argc, char** argv) {
     total.fallbacks += t.fallbacks;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("arguments: %lld random + %zu hard cases; values checked (sin, cos, cos in batches): %lld\n", count,
-              667545 * 10 + step_boundaries().size() * 6, total.checked);
+  std::printf("arguments: %lld random + hard cases (every %ld of %zu); values checked (sin, cos, cos in batches): %lld\n",
+              count, every, 667545 * 10 + step_boundaries().size() * 6, total.checked);
   std::printf("differences: %lld\n", total.differences);
   std::printf("fast path: %lld calls, %lld fell back to MPFR (%.3g)\n", total.fast_calls, total.fallbacks,
               total.fast_calls ? static_cast<double>(total.fallbacks) / static_cast<double>(total.fast_calls) : 0.0);

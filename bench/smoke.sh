@@ -13,5 +13,5 @@ done
 echo "--- verification programs"
 build-bench/bench/pow_threehalf_verify random 100000 1
 build-bench/bench/cr_pow_verify 1000 1 1000
-build-bench/bench/cr_sincos_verify 1000 2
+build-bench/bench/cr_sincos_verify 1000 2 1000
 echo "benchmark smoke run passed"
