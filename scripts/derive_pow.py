@@ -14,9 +14,10 @@ on. Regenerate and check:
 """
 
 import math
-import pathlib
 import sys
 from fractions import Fraction
+
+from generated_file import write_or_check
 
 U = Fraction(1, 2 ** 53)  # unit roundoff of a double
 THIRD = Fraction(0x15555555555555, 2 ** 54)  # the double nearest 1/3
@@ -178,11 +179,4 @@ def main():
 
 
 if __name__ == "__main__":
-    text = main()
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        target = pathlib.Path(__file__).resolve().parent.parent / "src/mathfn/cr_pow_third_constants.h"
-        if not target.exists() or target.read_text() != text:
-            print(f"{target} differs from what scripts/derive_pow.py writes", file=sys.stderr)
-            sys.exit(1)
-    else:
-        sys.stdout.write(text)
+    sys.exit(write_or_check(main(), "src/mathfn/cr_pow_third_constants.h"))

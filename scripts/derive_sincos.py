@@ -18,9 +18,10 @@ summed in double. evaluation_error() below follows its operations one by one.
 """
 
 import math
-import pathlib
 import sys
 from fractions import Fraction
+
+from generated_file import write_or_check
 
 PI_BITS = 400  # pi to 2^-392: far below every figure below (the smallest is ~2^-160)
 FAST_MAX = 2 ** 20  # |x| below this takes the fast path
@@ -349,11 +350,4 @@ def main():
 
 
 if __name__ == "__main__":
-    text = main()
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        target = pathlib.Path(__file__).resolve().parent.parent / "src/mathfn/cr_sincos_constants.h"
-        if not target.exists() or target.read_text() != text:
-            print(f"{target} differs from what scripts/derive_sincos.py writes", file=sys.stderr)
-            sys.exit(1)
-    else:
-        sys.stdout.write(text)
+    sys.exit(write_or_check(main(), "src/mathfn/cr_sincos_constants.h"))

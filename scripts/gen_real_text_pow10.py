@@ -8,9 +8,10 @@ fractions), so the table can be made again and checked byte for byte:
     /usr/bin/python3 scripts/gen_real_text_pow10.py --check   # exit 1 if the file differs
 """
 
-import pathlib
 import sys
 from fractions import Fraction
+
+from generated_file import write_or_check
 
 # 10^k for k = -293 (scales the largest double, 1.8e308, to 16 digits) to 339
 # (scales the smallest subnormal, 4.9e-324).
@@ -98,16 +99,5 @@ def text():
     return "".join(out)
 
 
-def main():
-    made = text()
-    if sys.argv[1:] == ["--check"]:
-        path = pathlib.Path(__file__).resolve().parent.parent / "src/textio/real_text_pow10.h"
-        same = path.read_text() == made
-        print(f"{path.name}: {'identical to' if same else 'DIFFERS from'} the generated table")
-        return 0 if same else 1
-    sys.stdout.write(made)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(write_or_check(text(), "src/textio/real_text_pow10.h"))
