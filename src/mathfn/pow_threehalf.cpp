@@ -259,7 +259,7 @@ void pow_threehalf_n(const double* x, double* out, int n) {
   if (cpu.avx2) {
     // The undecided lanes of up to 64 arguments are gathered in one mask and
     // handed to the library after the fast pass: a branch per lane group that
-    // needs the library (a third of them) would be mispredicted as often.
+    // needs the library (a quarter of them) would be mispredicted as often.
     while (k + 4 <= n) {
       const int span = std::min(64, (n - k) & ~3);
       std::uint64_t undecided = threehalf_paths::try_batch_avx2(x + k, out + k, span);
