@@ -58,8 +58,10 @@ double cr_pow_threehalf(double x) {
 void cr_pow_threehalf_n(const double* x, double* out, int n) {
   for (int k = 0; k < n; k += 64) {
     const int span = std::min(64, n - k);
-    // The fast lanes raise inexact as the scalar fast path does (only decided
-    // lanes are inexact); the rest take the whole function, specials included.
+    // A lane's vector steps raise inexact only where its x^1.5 is inexact,
+    // which the scalar function raises too, and lanes outside the fast range
+    // compute on 1.0 and raise nothing; the undecided lanes then take the
+    // whole function, specials included.
     for (std::uint64_t undecided = try_pow_threehalf_tight_n(x + k, out + k, span); undecided != 0;
          undecided &= undecided - 1) {
       const int lane = k + std::countr_zero(undecided);
