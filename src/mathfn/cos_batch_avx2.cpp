@@ -1,5 +1,6 @@
 // The fast cosine four arguments at a time, compiled for AVX2 with fused
-// multiply-adds (this file only); called only on a CPU that has both. Each lane
+// multiply-adds (every function here carries the target attribute, so the
+// file needs no flags of its own); called only on a CPU that has both. Each lane
 // performs the IEEE operations of sc_kernel (sincos_kernel.h) on its argument,
 // one for one and in the same order, so a lane's result and its decision are
 // those of the scalar path, bit for bit.
@@ -16,31 +17,33 @@ namespace {
 
 namespace sck = sincos_constants;
 
+#define TEMBRIX_AVX2_FMA __attribute__((target("avx2,fma")))
+
 struct Dd4 {
   __m256d hi;
   __m256d lo;
 };
 
-inline Dd4 fast_two_sum4(__m256d a, __m256d b) {
+TEMBRIX_AVX2_FMA inline Dd4 fast_two_sum4(__m256d a, __m256d b) {
   const __m256d s = _mm256_add_pd(a, b);
   return {s, _mm256_sub_pd(b, _mm256_sub_pd(s, a))};
 }
 
-inline Dd4 two_sum4(__m256d a, __m256d b) {
+TEMBRIX_AVX2_FMA inline Dd4 two_sum4(__m256d a, __m256d b) {
   const __m256d s = _mm256_add_pd(a, b);
   const __m256d bb = _mm256_sub_pd(s, a);
   return {s, _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(s, bb)), _mm256_sub_pd(b, bb))};
 }
 
-inline Dd4 two_prod4(__m256d a, __m256d b) {
+TEMBRIX_AVX2_FMA inline Dd4 two_prod4(__m256d a, __m256d b) {
   const __m256d p = _mm256_mul_pd(a, b);
   return {p, _mm256_fmsub_pd(a, b, p)};  // fma(a, b, -p)
 }
 
-inline __m256d splat(double v) { return _mm256_set1_pd(v); }
+TEMBRIX_AVX2_FMA inline __m256d splat(double v) { return _mm256_set1_pd(v); }
 
 // The lanes' table entries kSinTable[index][part].
-inline __m256d table(__m256i index, int part) {
+TEMBRIX_AVX2_FMA inline __m256d table(__m256i index, int part) {
   const __m256i at = _mm256_add_epi64(_mm256_slli_epi64(index, 1), _mm256_set1_epi64x(part));
   return _mm256_i64gather_pd(&sck::kSinTable[0][0], at, 8);
 }
@@ -50,7 +53,7 @@ inline __m256d table(__m256i index, int part) {
 // with any argument outside the fast path's range (|x| < 2^-27, beyond
 // kFastMax, infinite or NaN) is left to the caller whole and out is untouched:
 // no lane then computes on an argument the scalar path would not.
-inline int cos4(const double* x, double* out) {
+TEMBRIX_AVX2_FMA inline int cos4(const double* x, double* out) {
   const __m256d xv = _mm256_loadu_pd(x);
   const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
   const __m256i abits = _mm256_andnot_si256(sign, _mm256_castpd_si256(xv));
@@ -133,10 +136,12 @@ inline int cos4(const double* x, double* out) {
 
 }  // namespace
 
-std::uint64_t cos_batch_avx2(const double* x, double* out, int n) {
+TEMBRIX_AVX2_FMA std::uint64_t cos_batch_avx2(const double* x, double* out, int n) {
   std::uint64_t undecided = 0;
   for (int g = 0; g < n; g += 4) undecided |= static_cast<std::uint64_t>(cos4(x + g, out + g)) << g;
   return undecided;
 }
+
+#undef TEMBRIX_AVX2_FMA
 
 }  // namespace tembrix::pmath::detail
