@@ -6,6 +6,8 @@
 #include <cfenv>
 #include <cmath>
 
+#include "mathfn/mpfr_thread_cache.h"
+
 namespace tembrix::pmath::detail {
 
 namespace {
@@ -45,6 +47,7 @@ double mpfr_pow_positive(double x, double y) {
   // of its own: keep the caller's, and raise only the power's below.
   std::fexcept_t caller_flags;
   std::fegetexceptflag(&caller_flags, FE_ALL_EXCEPT);
+  free_mpfr_caches_at_thread_exit();
   const DoubleRange range;
   mpfr_t mx, my, r;
   mpfr_init2(mx, 53);

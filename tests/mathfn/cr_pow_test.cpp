@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "mathfn/cr_pow.h"
@@ -240,6 +241,43 @@ TEST(CrPow, OtherExponents) {
     const double y = expo(rng);
     expect_like_pow(x, y, run([&] { return cr_pow(x, y); }));
   }
+}
+
+// The matrix threads take their powers at once, and MPFR decides the fast
+// paths' leftovers (exact powers, subnormals, bases out of the fast range, any
+// other exponent): each thread gets the exact value and, as the sanitizer build
+// checks, frees MPFR's caches when it ends.
+TEST(CrPow, ConcurrentCallsOfTheExactFallbackAreExact) {
+  struct Case {
+    double x;
+    double y;
+  };
+  std::vector<Case> cases;
+  for (int i = 1; i < 200; ++i) {
+    const double k = static_cast<double>(i);
+    cases.push_back({4.0 * k * k, 1.5});                        // an exact power
+    cases.push_back({std::ldexp(1.0 + 0x1p-40 * k, 700), 1.5});  // beyond the fast range
+    cases.push_back({0x1p-1070 * k, kThird});                    // a subnormal base
+    cases.push_back({0.37 * k, 2.5});
+  }
+  std::vector<std::uint64_t> want;
+  for (const Case& c : cases) want.push_back(std::bit_cast<std::uint64_t>(exact_model(c.x, c.y)));
+  auto power = [](const Case& c) {
+    return c.y == 1.5 ? cr_pow_threehalf(c.x) : c.y == kThird ? cr_pow_third(c.x) : cr_pow(c.x, c.y);
+  };
+  std::vector<long> wrong(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+          wrong[static_cast<std::size_t>(t)] += std::bit_cast<std::uint64_t>(power(cases[i])) != want[i];
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (const long w : wrong) EXPECT_EQ(w, 0);
 }
 
 }  // namespace
