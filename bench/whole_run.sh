@@ -7,10 +7,14 @@
 #   run, whose rows share their cosines): goal tembrix2 <= 0.4 x that;
 # - the bare term loop of the program's own cos and pow (pmath::).
 # Usage: bench/whole_run.sh [ncirc] [nbc] [phases]    (defaults 1000 1000 aligned)
+#   TEMBRIX2=PATH times that binary instead of the bench build's (the portable
+#   build's build-portable/tembrix2, say); the references stay the same.
 #   phases "aligned": every circle at offset 0, so circles share their cosines;
 #   phases "distinct": offsets 1e-4*k read from QxStrfi0.dat, every cosine evaluated.
 set -euo pipefail
+bin=${TEMBRIX2:+$(realpath "$TEMBRIX2")}
 cd "$(dirname "$0")/.."
+bin=${bin:-$PWD/build-bench/tembrix2}
 ncirc=${1:-1000}
 nbc=${2:-1000}
 phases=${3:-aligned}
@@ -54,13 +58,12 @@ bare=$(python3 -c "print($term * $terms / $cores)")
 echo "bare pmath cos+pow loop: $term s/term -> $bare s for $terms terms on $cores cores"
 
 start=$(date +%s.%N)
-bin="$PWD/build-bench/tembrix2"
 ( cd "$work" && /usr/bin/time -f "%M %U %S" -o "$work/rss" "$bin" )
 end=$(date +%s.%N)
 wall=$(python3 -c "print($end - $start)")
 read -r peak_kb user sys < <(tail -n 1 "$work/rss")
 state_bytes=$(wc -c < "$work/state.dat")
-echo "tembrix2: wall $wall s, CPU $user s user + $sys s system, peak memory $((peak_kb / 1024)) MB," \
+echo "$bin: wall $wall s, CPU $user s user + $sys s system, peak memory $((peak_kb / 1024)) MB," \
   "initial-state file $state_bytes bytes"
 
 ddstart=$(date +%s.%N)
