@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "float_outcome.h"
 #include "mathfn/cr_pow.h"
 #include "mathfn/cr_pow_third_constants.h"
 #include "mathfn/cr_pow_third_fast.h"
@@ -23,7 +24,6 @@ using tembrix::pmath::cr_pow_third;
 using tembrix::pmath::cr_pow_threehalf;
 
 constexpr double kThird = 0x1.5555555555555p-2;  // the double nearest 1/3
-constexpr int kFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
 
 // x^y for x > 0 rounded to nearest: 200 bits first, one rounding to a double
 // after (no exact power of these exponents lies within 2^-150 of a midpoint
@@ -39,21 +39,11 @@ double exact_model(double x, double y) {
   return out;
 }
 
-struct Outcome {
-  std::uint64_t bits;
-  int flags;
-};
-
-template <class F>
-Outcome run(F f) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  const volatile double r = f();
-  const int flags = std::fetestexcept(kFlags);
-  return {std::bit_cast<std::uint64_t>(static_cast<double>(r)), flags};
-}
+using Outcome = tembrix::test::FloatOutcome;
+using tembrix::test::outcome_of;
 
 Outcome libc(double x, double y) {
-  return run([&] { return std::pow(x, y); });
+  return outcome_of([&] { return std::pow(x, y); });
 }
 
 // The value of the model (x > 0) or, for the special bases, the C library's;
@@ -66,8 +56,8 @@ void expect_like_pow(double x, double y, Outcome got) {
   EXPECT_EQ(got.flags, ref.flags) << std::hexfloat << x << " ^ " << y;
 }
 
-void check_third(double x) { expect_like_pow(x, kThird, run([&] { return cr_pow_third(x); })); }
-void check_threehalf(double x) { expect_like_pow(x, 1.5, run([&] { return cr_pow_threehalf(x); })); }
+void check_third(double x) { expect_like_pow(x, kThird, outcome_of([&] { return cr_pow_third(x); })); }
+void check_threehalf(double x) { expect_like_pow(x, 1.5, outcome_of([&] { return cr_pow_threehalf(x); })); }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = HUGE_VAL;
@@ -96,7 +86,7 @@ TEST(CrPow, SpecialAndEdgeBasesMatchTheCLibrarysAnswersAndFlags) {
 TEST(CrPow, NegativeBasesAreInvalidWithTheMachinesNaN) {
   // The default NaN of x86 (sign set, quiet), as 0/0 gives it, and invalid alone.
   for (double x : {-1.0, -0x1p-1074, -3.5e300}) {
-    for (const Outcome o : {run([&] { return cr_pow_third(x); }), run([&] { return cr_pow_threehalf(x); })}) {
+    for (const Outcome o : {outcome_of([&] { return cr_pow_third(x); }), outcome_of([&] { return cr_pow_threehalf(x); })}) {
       EXPECT_EQ(o.bits, 0xfff8000000000000u);
       EXPECT_EQ(o.flags, FE_INVALID);
     }
@@ -199,13 +189,13 @@ TEST(CrPow, ThreehalfBatchesMatchOneAtATime) {
       for (double& v : x) v = base(rng);
       x[static_cast<std::size_t>(at)] = odd[static_cast<std::size_t>(n + at) % 8];
       std::vector<double> out(static_cast<std::size_t>(n) + 1, -7.0);
-      const Outcome batch = run([&] {
+      const Outcome batch = outcome_of([&] {
         tembrix::pmath::cr_pow_threehalf_n(x.data(), out.data(), n);
         return 0.0;
       });
       int want_flags = 0;
       for (int k = 0; k < n; ++k) {
-        const Outcome one = run([&] { return cr_pow_threehalf(x[static_cast<std::size_t>(k)]); });
+        const Outcome one = outcome_of([&] { return cr_pow_threehalf(x[static_cast<std::size_t>(k)]); });
         want_flags |= one.flags;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(out[static_cast<std::size_t>(k)]), one.bits) << n << " " << k;
       }
@@ -224,7 +214,7 @@ TEST(CrPow, OtherExponents) {
                                   kInf, -kInf, kNaN, 1e300, -1e300, 1074.0, -1074.5, 0x1p53, 0x1p53 + 2.0};
   for (double x : xs) {
     for (double y : ys) {
-      const Outcome got = run([&] { return cr_pow(x, y); });
+      const Outcome got = outcome_of([&] { return cr_pow(x, y); });
       const Outcome ref = libc(x, y);
       double want = std::bit_cast<double>(ref.bits);
       if (std::isfinite(x) && x != 0.0 && std::isfinite(y) && y != 0.0 && !std::isnan(want)) {
@@ -239,7 +229,7 @@ TEST(CrPow, OtherExponents) {
   for (int i = 0; i < 20000; ++i) {
     const double x = std::ldexp(1.0 + static_cast<double>(rng() % (1u << 30)) * 0x1p-30, static_cast<int>(rng() % 40) - 20);
     const double y = expo(rng);
-    expect_like_pow(x, y, run([&] { return cr_pow(x, y); }));
+    expect_like_pow(x, y, outcome_of([&] { return cr_pow(x, y); }));
   }
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "float_outcome.h"
 #include "mathfn/cr_sincos_constants.h"
 #include "mathfn/sincos_fast.h"
 
@@ -51,14 +52,11 @@ std::string hex(double x) {
   return buf;
 }
 
-constexpr int kFlags = FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW | FE_DIVBYZERO | FE_INEXACT;
-
+// The flags f(x) raises; its value in *out.
 int flags_of(double (*f)(double), double x, double* out) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  volatile double y = f(x);
-  const int raised = std::fetestexcept(kFlags);
-  *out = y;
-  return raised;
+  const tembrix::test::FloatOutcome o = tembrix::test::outcome_of([&] { return f(x); });
+  *out = std::bit_cast<double>(o.bits);
+  return o.flags;
 }
 
 double libc_sin(double x) { return std::sin(x); }
@@ -256,7 +254,7 @@ TEST(CrSinCos, CosineBatchesMatchOneAtATime) {
     }
     std::feclearexcept(FE_ALL_EXCEPT);
     tembrix::pmath::cr_cos_n(args.data() + at, apart.data() + at, n);
-    EXPECT_EQ(std::fetestexcept(kFlags), want_flags) << "chunk at " << at << ", length " << n;
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), want_flags) << "chunk at " << at << ", length " << n;
     tembrix::pmath::cr_cos_n(in_place.data() + at, in_place.data() + at, n);
     at += static_cast<std::size_t>(n);
   }

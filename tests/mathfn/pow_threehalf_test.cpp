@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "float_outcome.h"
 #include "mathfn/pow_threehalf.h"
 #include "mathfn/pow_threehalf_paths.h"
 #include "mathfn/program_math.h"
@@ -19,21 +20,11 @@ namespace {
 
 using namespace tembrix::pmath;
 
-struct Outcome {
-  std::uint64_t bits;
-  int flags;
-};
-
-template <class F>
-Outcome run(F f) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  const double y = f();
-  const int flags = std::fetestexcept(FE_ALL_EXCEPT);
-  return {std::bit_cast<std::uint64_t>(y), flags};
-}
+using Outcome = tembrix::test::FloatOutcome;
+using tembrix::test::outcome_of;
 
 Outcome library(double x) {
-  return run([x] { return std::pow(x, 1.5); });
+  return outcome_of([x] { return std::pow(x, 1.5); });
 }
 
 // pow_threehalf on one argument through every path this CPU has: the scalar
@@ -45,12 +36,12 @@ void expect_library_bits(double x) {
     EXPECT_EQ(got.bits, want.bits) << path << " x=" << std::hexfloat << x;
     EXPECT_EQ(got.flags, want.flags) << path << " x=" << std::hexfloat << x;
   };
-  check("pow_threehalf", run([x] { return pow_threehalf(x); }));
+  check("pow_threehalf", outcome_of([x] { return pow_threehalf(x); }));
 #ifndef TEMBRIX_PORTABLE_MATH  // there the program's pow is the correctly rounded one, not the library's
-  check("pmath::pow", run([x] { return tembrix::pmath::pow(x, 1.5); }));
+  check("pmath::pow", outcome_of([x] { return tembrix::pmath::pow(x, 1.5); }));
 #endif
   auto via = [x](bool (*kernel)(double, double*)) {
-    return run([x, kernel] {
+    return outcome_of([x, kernel] {
       double y;
       return kernel(x, &y) ? y : std::pow(x, 1.5);
     });
@@ -61,7 +52,7 @@ void expect_library_bits(double x) {
     double in[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
     double out[5];
     in[lane] = x;
-    check("pow_n", run([&] {
+    check("pow_n", outcome_of([&] {
       pow_threehalf_n(in, out, 5);
       return out[lane];
     }));
@@ -163,7 +154,7 @@ TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
     const double x = xs[k];
     const Outcome want = library(x);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(fast[k]), want.bits) << "pow_n x=" << std::hexfloat << x;
-    const Outcome got = run([x] { return pow_threehalf(x); });
+    const Outcome got = outcome_of([x] { return pow_threehalf(x); });
     ASSERT_EQ(got.bits, want.bits) << std::hexfloat << x;
     ASSERT_EQ(got.flags, want.flags) << std::hexfloat << x;
     double y;
@@ -195,7 +186,7 @@ TEST(PowThreehalf, BatchesOfEveryLengthMatchOneAtATime) {
       for (double& v : x) v = base(rng);
       x[static_cast<std::size_t>(at)] = odd[(n + at) % 7];
       std::vector<double> out(static_cast<std::size_t>(n) + 1, -7.0);
-      const Outcome batch = run([&] {
+      const Outcome batch = outcome_of([&] {
         pow_threehalf_n(x.data(), out.data(), n);
         return 0.0;
       });
