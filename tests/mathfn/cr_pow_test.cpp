@@ -86,7 +86,9 @@ TEST(CrPow, SpecialAndEdgeBasesMatchTheCLibrarysAnswersAndFlags) {
 TEST(CrPow, NegativeBasesAreInvalidWithTheMachinesNaN) {
   // The default NaN of x86 (sign set, quiet), as 0/0 gives it, and invalid alone.
   for (double x : {-1.0, -0x1p-1074, -3.5e300}) {
-    for (const Outcome o : {outcome_of([&] { return cr_pow_third(x); }), outcome_of([&] { return cr_pow_threehalf(x); })}) {
+    const Outcome third = outcome_of([&] { return cr_pow_third(x); });
+    const Outcome threehalf = outcome_of([&] { return cr_pow_threehalf(x); });
+    for (const Outcome o : {third, threehalf}) {
       EXPECT_EQ(o.bits, 0xfff8000000000000u);
       EXPECT_EQ(o.flags, FE_INVALID);
     }
