@@ -7,8 +7,9 @@
 
 namespace tembrix::params {
 
-// A table of the fields (line, name, value columns with blanks shown as '.'
-// inside [brackets], value, unit, meaning), then one line per finding.
+// A table of the fields (line, name, the value columns in [brackets] with
+// blanks shown as a middle dot, value, unit, meaning), then one line per
+// finding and a count of each severity.
 std::string report_text(const ParameterReport& report);
 
 // One JSON object {"fields": [{"line", "name", "raw", "value", "unit",
