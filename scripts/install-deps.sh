@@ -13,3 +13,5 @@ $SUDO apt-get install -y --no-install-recommends \
 $SUDO apt-get install -y --no-install-recommends python3 python3-numpy python3-matplotlib python3-h5py libhdf5-dev
 # GNU MPFR (with GMP) decides the hard cases of the correctly rounded functions.
 $SUDO apt-get install -y --no-install-recommends libmpfr-dev
+# The Python package tembrix2: its native module (pybind11, the Python headers) and its tests.
+$SUDO apt-get install -y --no-install-recommends pybind11-dev python3-pybind11 python3-dev python3-pytest
