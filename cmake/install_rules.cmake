@@ -8,8 +8,11 @@ install(TARGETS tembrix2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tembrix2-inspect)
   install(TARGETS tembrix2-inspect RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot_run.py
-        DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-plot)
+# The plot script reads runs through the Python package, installed with it.
+if(TARGET tembrix_python)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot_run.py
+          DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-plot)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrix2/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
