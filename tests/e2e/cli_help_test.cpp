@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 
 namespace tembrix::test {
 namespace {
