@@ -2,6 +2,7 @@
 // flagged on a file that holds it, and the read error given exactly as the
 // program prints it.
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "e2e_support.h"
 #include "parameters/parameter_table.h"
 #include "params/parameter_report.h"
+#include "textio/real_text.h"
 
 namespace {
 
@@ -180,6 +182,55 @@ TEST(ShowParameters, FileThatCannotBeReadThrowsNamingIt) {
     EXPECT_EQ(std::string(e.what()), dir / "missing.dat" + ": cannot open the parameter file: No such file or directory");
   }
   EXPECT_THROW(show_parameters(dir.path()), ParameterFileError);
+}
+
+}  // namespace
+
+namespace {
+
+// The number that follows the last "= " before `unit` in a note.
+double note_value(const ParameterReport& report, const std::string& start, const std::string& unit) {
+  for (const Finding& f : report.findings) {
+    if (f.severity != Severity::note || f.message.rfind(start, 0) != 0) continue;
+    const std::size_t end = f.message.find(" " + unit);
+    const std::size_t at = f.message.rfind("= ", end) + 2;
+    return std::stod(f.message.substr(at, end - at));
+  }
+  ADD_FAILURE() << "no note " << start;
+  return 0.0;
+}
+
+// Text of a double as the report file writes it (the free-format rules).
+std::string as_written(double v) {
+  char buf[max_real_text];
+  return std::string(buf, static_cast<std::size_t>(format_real(v, buf)));
+}
+
+// The derived notes are the values the run writes into its set-up report.
+TEST(ShowParameters, NotesAreTheValuesOfTheSetUpReport) {
+  const std::vector<std::vector<std::pair<int, std::string>>> files = {
+      {}, {{1, "5"}, {2, "100"}, {3, "1.5"}, {8, "1"}}, {{2, "7"}, {8, "1"}}, {{1, "1"}, {6, "3.0D27"}, {10, "0.5"}},
+      {{1, "3"}, {2, "12"}, {7, "0.99"}}};
+  for (const auto& changes : files) {
+    ScratchDir dir;
+    dir.write("Tembrix2.dat", example_with(changes));
+    const ParameterReport report = show_parameters(dir / "Tembrix2.dat");
+    const RunResult run = tembrix::test::run_in(dir.path(), TEMBRIX2_BINARY);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> numbers;
+    std::istringstream in(dir.read("ErTembri.dat"));
+    for (std::string token; in >> token;) {
+      if (token.find('E') != std::string::npos && token.find('.') != std::string::npos) numbers.push_back(token);
+    }
+    ASSERT_GE(numbers.size(), 3u);
+    EXPECT_EQ(as_written(note_value(report, "central mass", "kg")), numbers[0]);
+    EXPECT_EQ(as_written(note_value(report, "first body-mass", "kg")), numbers[1]);
+    EXPECT_EQ(as_written(note_value(report, "radius of circle 1 ", "m")), numbers[2]);
+    if (numbers.size() > 3) {
+      EXPECT_EQ(as_written(note_value(report, "radius of circle " + std::to_string(numbers.size() - 2), "m")),
+                numbers.back());
+    }
+  }
 }
 
 }  // namespace
