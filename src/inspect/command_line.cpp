@@ -66,11 +66,6 @@ std::unique_ptr<CLI::App> make_app(Command& cmd) {
 
 }  // namespace
 
-std::string usage() {
-  Command ignored;
-  return make_app(ignored)->help();
-}
-
 std::optional<Command> parse_command_line(const std::vector<std::string>& args, std::string& error) {
   Command cmd;
   const auto app = make_app(cmd);

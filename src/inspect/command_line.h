@@ -18,9 +18,6 @@ struct Command {
   std::string units = "code";    // convert: "code" or "si"
 };
 
-// The help text of the program, ending in a line end.
-std::string usage();
-
 // Parses the arguments after the program name. Returns the command (help
 // when --help or -h stands anywhere, with the help of the command it follows),
 // or sets `error` to a one-line reason naming the bad argument and returns
