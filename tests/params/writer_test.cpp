@@ -170,6 +170,44 @@ TEST(ParameterWriter, RefusalsNameTheFieldAndTheWayOut) {
   }
 }
 
+// Below, at and above each width: names of 11, 12 and 13 characters, narrow
+// integers at 5 characters, wide integers at the 32-bit limits.
+TEST(ParameterWriter, ValuesAtTheWidthsOfTheFields) {
+  const struct {
+    const char* name;
+    RequestedValue value;
+    bool fits;
+  } rows[] = {
+      {"fstate", std::string("abcdefghijk"), true},     {"fstate", std::string("abcdefghijkl"), true},
+      {"fstate", std::string("abcdefghijklm"), false},  {"iradf", std::int64_t{9999}, true},
+      {"iradf", std::int64_t{99999}, true},             {"iradf", std::int64_t{100000}, false},
+      {"iphase", std::int64_t{-999}, true},             {"iphase", std::int64_t{-9999}, true},
+      {"iphase", std::int64_t{-10000}, false},          {"itag", std::int64_t{INT32_MAX}, true},
+      {"itag", std::int64_t{INT32_MIN}, true},          {"itag", std::int64_t{INT32_MIN} - 1, false},
+      {"tilt", 0.1234567891, true},                     {"tilt", 0.12345678912, false},
+      {"hval", -0.123456789, true},                     {"hval", -0.1234567891, false},
+  };
+  for (const auto& r : rows) {
+    const ParameterField& f = *find_parameter(r.name);
+    std::optional<RunParameters> p;
+    try {
+      p = read_back(compose_parameter_file({{r.name, r.value}}, std::nullopt, false).text);
+    } catch (const ParameterWriteError& e) {
+      EXPECT_FALSE(r.fits) << e.what();
+      continue;
+    }
+    EXPECT_TRUE(r.fits) << r.name;
+    if (const auto* i = std::get_if<std::int64_t>(&r.value)) {
+      EXPECT_EQ((*p).*f.integer_member, *i);
+    } else if (const auto* d = std::get_if<double>(&r.value)) {
+      EXPECT_EQ(bits((*p).*f.real_member), bits(*d));
+    } else {
+      const std::string& n = std::get<std::string>(r.value);
+      EXPECT_EQ(std::string(((*p).*f.name_member).data(), name_width), n + std::string(name_width - n.size(), ' '));
+    }
+  }
+}
+
 TEST(ParameterWriter, SettingsParsedByTheFieldsKind) {
   EXPECT_EQ(std::get<std::int64_t>(parse_setting("ncirc=20").second), 20);
   EXPECT_EQ(std::get<double>(parse_setting("ncirc=2e1").second), 20.0);  // an integral real for an integer field
