@@ -286,7 +286,8 @@ class ValueSource {
   }
 
   // Values that are not traps: counts in range, positive masses, times and
-  // densities, a share in [0, 1], switches 0, distinct non-blank names.
+  // densities, a share in [0, 1], a radius step that keeps the last radius
+  // finite, switches 0, distinct non-blank names.
   RequestedValue sensible(const ParameterField& f) {
     const std::string_view n = f.name;
     if (n == "ncirc" || n == "nbc") return std::int64_t{pick(1, 1000)};
@@ -294,7 +295,7 @@ class ValueSource {
     if (n == "maxit") return std::int64_t{pick(1, 100000)};
     if (n == "fcen") return std::ldexp(static_cast<double>(pick(0, 1 << 20)), -20);
     if (n == "omtot") return decimal(20, 40);
-    if (n == "period") return decimal(-3, 3);
+    if (n == "period" || n == "drad") return decimal(-3, 3);
     if (n == "dens" || n == "eps") return decimal(-20, 5);
     if (n == "fradii") return std::string("radii") + std::to_string(pick(0, 999)) + ".dat";
     if (n == "fstate") return std::string("state") + std::to_string(pick(0, 999)) + ".dat";
@@ -315,7 +316,10 @@ class ValueSource {
 
   // A short decimal: up to 8 digits times a power of ten within [lo, hi].
   double decimal(int lo, int hi) {
-    const std::string text = std::to_string(pick(1, 99999999)) + "e" + std::to_string(pick(lo, hi) - 8);
+    // One draw per statement: the order is then the same with every compiler.
+    const std::int64_t digits = pick(1, 99999999);
+    const std::int64_t exponent = pick(lo, hi) - 8;
+    const std::string text = std::to_string(digits) + "e" + std::to_string(exponent);
     return std::strtod(text.c_str(), nullptr);
   }
 
@@ -330,7 +334,10 @@ class ValueSource {
         return v;
       }
       case 2: return std::bit_cast<double>(static_cast<std::uint64_t>(pick(1, (std::int64_t{1} << 52) - 1)));  // subnormal
-      case 3: return (pick(0, 1) ? -1.0 : 1.0) * decimal(-320, 308);
+      case 3: {
+        const double sign = pick(0, 1) ? -1.0 : 1.0;
+        return sign * decimal(-320, 308);
+      }
       case 4: return pick(-(std::int64_t{1} << 40), std::int64_t{1} << 40);  // an integer for a real field
       default: return static_cast<double>(pick(-99999, 99999)) / 100.0;
     }
