@@ -227,13 +227,14 @@ class PipelineModel {
     eq_.scales.gfac = gfac_;
     eq_.scales.dphi = dphi_;
     for (int k = 1; k <= n; ++k) {
-      eq_.circles.rad[static_cast<std::size_t>(k)] = rad_[k];
-      eq_.circles.rrel[static_cast<std::size_t>(k)] = rrel_[k];
-      eq_.circles.phi(k, 1) = phi_[k][1];
+      const auto kk = static_cast<std::size_t>(k);
+      eq_.circles.rad[kk] = rad_[kk];
+      eq_.circles.rrel[kk] = rrel_[kk];
+      eq_.circles.phi(k, 1) = phi_[kk][1];
     }
     build_interaction_matrix_reference(eq_);
     for (int k = 1; k <= n; ++k)
-      for (int j = 2; j <= p_.nbc; ++j) phi_[k][j] = eq_.circles.phi(k, j);
+      for (int j = 2; j <= p_.nbc; ++j) phi_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] = eq_.circles.phi(k, j);
   }
 
   // One history file: hist(1..count) under the number ifile.
