@@ -31,31 +31,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "e2e/pipeline_model.h"
 #include "app/driver.h"
+#include "e2e/pipeline_model.h"
+#include "fuzz_support.h"
+#include "model/run_parameters.h"
 
 namespace {
 
 using tembrix::test::ModelFiles;
 using tembrix::test::ModelRun;
 
-// The per-process scratch directory; removed at exit by the process that made it.
-const std::filesystem::path& scratch() {
-  static const std::filesystem::path* const dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tembrix2-diff-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    static const pid_t owner = ::getpid();
-    std::atexit([] {
-      if (::getpid() != owner) return;  // a child leaves the directory alone
-      std::error_code ignored;
-      std::filesystem::remove_all(*dir, ignored);
-      std::filesystem::remove(dir->string() + ".out", ignored);
-      std::filesystem::remove(dir->string() + ".err", ignored);
-    });
-    return new std::filesystem::path(pattern);
-  }();
-  return *dir;
-}
+// Inside the fuzzers' scratch folder (fuzz_support.h, removed at exit; a
+// child ends by _exit and leaves it alone): the working directory of a run, and
+// beside it the files that catch its console and error text.
+std::filesystem::path run_dir() { return tembrix::fuzz::scratch_dir() / "run"; }
+std::filesystem::path console_file() { return tembrix::fuzz::scratch_dir() / "console"; }
+std::filesystem::path errors_file() { return tembrix::fuzz::scratch_dir() / "errors"; }
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
@@ -193,13 +184,14 @@ struct DriverRun {
 };
 
 DriverRun run_driver(const ModelFiles& before) {
-  const std::filesystem::path& dir = scratch();
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+  const std::filesystem::path dir = run_dir();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directory(dir);
   for (const auto& [name, bytes] : before) {
     std::ofstream f(dir / name, std::ios::binary);
     f << bytes;
   }
-  const std::filesystem::path out = dir.string() + ".out", err = dir.string() + ".err";
+  const std::filesystem::path out = console_file(), err = errors_file();
   pid_t pid = 0;
   if (std::getenv("TEMBRIX_DIFF_IN_PROCESS") == nullptr) {
     // The program itself, started afresh: far cheaper than a fork of this
@@ -280,9 +272,7 @@ const ModelFiles* current_input = nullptr;
   std::fprintf(stderr, "driver: [%s]\nmodel:  [%s]\n", got.substr(from, 200).c_str(), want.substr(from, 200).c_str());
   // abort() skips the exit handler that removes the scratch directory.
   std::error_code ignored;
-  std::filesystem::remove_all(scratch(), ignored);
-  std::filesystem::remove(scratch().string() + ".out", ignored);
-  std::filesystem::remove(scratch().string() + ".err", ignored);
+  std::filesystem::remove_all(tembrix::fuzz::scratch_dir(), ignored);
   std::abort();
 }
 
@@ -297,7 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // parameters are read as the model reads them; a read error is cheap.
   tembrix::test::PlainParameters p;
   if (tembrix::test::plain_read_parameters(before.at("Tembrix2.dat"), p)) {
-    const bool counts_refused = p.ncirc < 1 || p.ncirc > 1000 || p.nbc < 1 || p.nbc > 1000;
+    const bool counts_refused =
+        p.ncirc < 1 || p.ncirc > tembrix::max_circles || p.nbc < 1 || p.nbc > tembrix::max_bodies_per_circle;
     if (!counts_refused && (p.ncirc > 12 || p.nbc > 400 || p.maxit > 3100)) return 0;
   }
 

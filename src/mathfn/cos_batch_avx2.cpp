@@ -3,7 +3,11 @@
 // file needs no flags of its own); called only on a CPU that has both. Each lane
 // performs the IEEE operations of sc_kernel (sincos_kernel.h) on its argument,
 // one for one and in the same order, so a lane's result and its decision are
-// those of the scalar path, bit for bit.
+// those of the scalar path, bit for bit. Built on x86-64 only.
+#include "mathfn/cpu_features.h"
+
+#if TEMBRIX_X86_PATHS
+
 #include <immintrin.h>
 
 #include <cstdint>
@@ -145,3 +149,5 @@ TEMBRIX_AVX2_FMA std::uint64_t cos_batch_avx2(const double* x, double* out, int 
 #undef TEMBRIX_AVX2_FMA
 
 }  // namespace tembrix::pmath::detail
+
+#endif  // TEMBRIX_X86_PATHS

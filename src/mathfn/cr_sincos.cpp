@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "mathfn/cpu_features.h"
 #include "mathfn/mpfr_thread_cache.h"
 #include "mathfn/sincos_kernel.h"
 
@@ -23,7 +24,7 @@ bool sincos_fast_plain(double x, bool cosine, double* out) { return sc_kernel(x,
 namespace {
 
 bool fast(double x, bool cosine, double* out) {
-  static const bool has_fma = __builtin_cpu_supports("fma");
+  static const bool has_fma = cpu::has_fma();
   return has_fma ? detail::sincos_fast_fma(x, cosine, out) : detail::sincos_fast_plain(x, cosine, out);
 }
 
@@ -106,8 +107,9 @@ double cr_cos(double x) {
 }
 
 void cr_cos_n(const double* x, double* out, int n) {
-  static const bool has_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   int k = 0;
+#if TEMBRIX_X86_PATHS
+  static const bool has_avx2 = cpu::has_avx2_fma();
   if (has_avx2) {
     // The lanes left undecided (about 3 in 10^6, and groups holding an argument
     // outside the fast range) take the whole function after each pass.
@@ -121,6 +123,7 @@ void cr_cos_n(const double* x, double* out, int n) {
       k += span;
     }
   }
+#endif
   for (; k < n; ++k) out[k] = cr_cos(x[k]);
 }
 

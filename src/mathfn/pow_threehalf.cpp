@@ -51,14 +51,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "mathfn/cpu_features.h"
 #include "mathfn/double_double.h"
 #include "mathfn/pow_threehalf_paths.h"
 
-#if defined(__x86_64__)
+#if TEMBRIX_X86_PATHS
 #include <immintrin.h>
-#define TEMBRIX_POW_X86 1
-#else
-#define TEMBRIX_POW_X86 0
 #endif
 
 namespace tembrix::pmath {
@@ -135,7 +133,7 @@ bool try_portable_with(double x, double* out, const Limits& limits) {
   return round_threehalf(s, r, xs.hi, xs.lo, limits.margin, out);
 }
 
-#if TEMBRIX_POW_X86
+#if TEMBRIX_X86_PATHS
 __attribute__((target("fma"))) bool try_fma_with(double x, double* out, const Limits& limits) {
   if (!in_range(x, limits)) return false;
   const double s = std::sqrt(x);
@@ -205,39 +203,32 @@ struct Cpu {
   bool avx2 = false;
 };
 
-Cpu detect_cpu() {
-  Cpu c;
-#if TEMBRIX_POW_X86
-  __builtin_cpu_init();
-  c.fma = __builtin_cpu_supports("fma");
-  c.avx2 = c.fma && __builtin_cpu_supports("avx2");
-#endif
-  return c;
-}
+// A copy of the answers in this file, read on every call.
+Cpu detect_cpu() { return {cpu::has_fma(), cpu::has_avx2_fma()}; }
 
 // Zero-initialised before the detection runs: the portable path, still correct.
-const Cpu cpu = detect_cpu();
+const Cpu machine = detect_cpu();
 
 }  // namespace
 
 namespace threehalf_paths {
-bool fma_available() { return cpu.fma; }
-bool avx2_available() { return cpu.avx2; }
+bool fma_available() { return machine.fma; }
+bool avx2_available() { return machine.avx2; }
 }  // namespace threehalf_paths
 
 bool try_pow_threehalf(double x, double* out) {
-  return cpu.fma ? threehalf_paths::try_fma(x, out) : threehalf_paths::try_portable(x, out);
+  return machine.fma ? threehalf_paths::try_fma(x, out) : threehalf_paths::try_portable(x, out);
 }
 
 bool try_pow_threehalf_tight(double x, double* out) {
-  return cpu.fma ? threehalf_paths::try_fma_with(x, out, tight_limits)
+  return machine.fma ? threehalf_paths::try_fma_with(x, out, tight_limits)
                  : threehalf_paths::try_portable_with(x, out, tight_limits);
 }
 
 std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n) {
   std::uint64_t undecided = 0;
   int k = 0;
-  if (cpu.avx2) {
+  if (machine.avx2) {
     k = n & ~3;
     undecided = threehalf_paths::try_batch_tight_avx2(x, out, k);
   }
@@ -255,8 +246,8 @@ double pow_threehalf(double x) {
 
 void pow_threehalf_n(const double* x, double* out, int n) {
   int k = 0;
-#if TEMBRIX_POW_X86
-  if (cpu.avx2) {
+#if TEMBRIX_X86_PATHS
+  if (machine.avx2) {
     // The undecided lanes of up to 64 arguments are gathered in one mask and
     // handed to the library after the fast pass: a branch per lane group that
     // needs the library (a quarter of them) would be mispredicted as often.

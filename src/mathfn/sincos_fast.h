@@ -17,7 +17,8 @@ bool sincos_fast_plain(double x, bool cosine, double* out);
 // time, each lane bit for bit and decision for decision as sincos_fast_fma.
 // Stores out[k] where decided and returns a mask with bit k set where not; an
 // undecided out[k] is x[k] or untouched, so x and out may be the same array.
-// Needs a CPU with AVX2 and fused multiply-add instructions.
+// Needs a CPU with AVX2 and fused multiply-add instructions; built on x86-64
+// only (cpu_features.h).
 std::uint64_t cos_batch_avx2(const double* x, double* out, int n);
 
 }  // namespace tembrix::pmath::detail

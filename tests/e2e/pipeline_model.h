@@ -1,13 +1,18 @@
-// An independent, deliberately plain model of a whole run, written straight
-// from the rules of each phase: from the files of the working directory before
-// the run to every file after it, the console and the exit status. One thread,
-// whole files held as strings, every sum one term at a time in its order.
+// A deliberately plain model of a whole run, written straight from the rules of
+// each phase: from the files of the working directory before the run to every
+// file after it, the console and the exit status. One thread, whole files held
+// as strings, every sum one term at a time in its order.
 //
-// Shared with the program: only the text of a real (its straightforward
-// exact conversion, see plain_records.h) and the name of a numbered
-// history file. Everything else (reading the parameter, radii and phase
-// files, laying out records, the files themselves, the arithmetic) is written
-// here again.
+// Shared with the program, so a fault in these parts is not seen here (the
+// stored bytes of tests/stored/ see it):
+// - the sine, cosine and power (mathfn's pmath::sin, cos, pow);
+// - the text of a real, through its straightforward exact conversion
+//   (plain_records.h), and the name of a numbered history file;
+// - the model layer's tables (RunState) and the angle table's fill
+//   (fill_angle_table), which the plain matrix and refinement of tests/oracles/
+//   run on; the initial state comes from initstate/initial_state_model.h.
+// Written here again: reading the parameter, radii and phase files, laying out
+// records, the files themselves, the layout, scales, ring table and state file.
 //
 // Arithmetic faults are found as the program finds them: by the sticky IEEE
 // flags of the calling thread, checked before a file is opened or a record is
@@ -24,11 +29,14 @@
 #include <vector>
 
 #include "initstate/initial_state_model.h"
+#include "mathfn/program_math.h"
+#include "model/run_state.h"
+#include "oracles/matrix_reference.h"
+#include "oracles/refinement_reference.h"
 #include "plain_free_format.h"
 #include "plain_parameters.h"
 #include "plain_records.h"
 #include "textio/numbered_name.h"
-#include "mathfn/program_math.h"
 
 namespace tembrix::test {
 
@@ -205,90 +213,49 @@ class PipelineModel {
     gfac_ = (((runit * runit) * omega2_) * runit) / (6.67259e-11 * p_.omtot);
   }
 
+  // The interaction matrix by the plain reference of tests/oracles/, on a run
+  // state of the model's own that holds this model's radii and first angles.
   void matrix() {
     const int n = p_.ncirc;
-    for (int k = 1; k <= n; ++k)
-      for (int j = 2; j <= p_.nbc; ++j) phi_[k][j] = phi_[k][j - 1] + dphi_;
-    b_.assign(static_cast<std::size_t>(n + 1), Vec(static_cast<std::size_t>(n + 2), 0.0));
-    for (int i = 1; i <= n; ++i) {
-      for (int k = 1; k <= n; ++k) {
-        double s = 0.0;
-        const double rho = rad_[k] / rad_[i];
-        for (int j = 1; j <= p_.nbc; ++j) {
-          if (j == 1 && k == i) continue;
-          const double c = tembrix::pmath::cos(phi_[k][j] - phi_[i][1]) * rho;
-          const double base = ((rho * rho) + 1.0) - (c * 2.0);
-          s = (1.0 - c) / tembrix::pmath::pow(base, 1.5) + s;
-        }
-        b_[i][k] = s;
-      }
-      const double q = rrel_[i] * rrel_[i];
-      b_[i][n + 1] = ((rrel_[i] * gfac_) * q) - p_.fcen;
-    }
-  }
-
-  // Gaussian elimination with partial pivoting, row by row, as plainly as
-  // possible; a zero pivot stops it with x untouched.
-  static void solve(int n, std::vector<Vec> a, Vec& x) {
+    eq_.params.ncirc = n;
+    eq_.params.nbc = p_.nbc;
+    eq_.params.fcen = p_.fcen;
+    eq_.params.eps = p_.eps;
+    eq_.params.maxit = p_.maxit;
+    eq_.allocate_tables();
+    eq_.scales.threehalf = 1.5;
+    eq_.scales.gfac = gfac_;
+    eq_.scales.dphi = dphi_;
     for (int k = 1; k <= n; ++k) {
-      double pivot = a[k][k];
-      int r = k;
-      for (int i = k + 1; i <= n; ++i)
-        if (std::fabs(a[i][k]) > std::fabs(pivot)) pivot = a[i][k], r = i;
-      if (pivot == 0.0) return;
-      for (int j = k; j <= n + 1; ++j) std::swap(a[k][j], a[r][j]);
-      for (int j = k + 1; j <= n + 1; ++j) a[k][j] = a[k][j] / pivot;
-      for (int i = k + 1; i <= n; ++i) {
-        const double m = a[i][k];
-        for (int j = k + 1; j <= n + 1; ++j) a[i][j] = a[i][j] - (a[k][j] * m);
-      }
+      const auto kk = static_cast<std::size_t>(k);
+      eq_.circles.rad[kk] = rad_[kk];
+      eq_.circles.rrel[kk] = rrel_[kk];
+      eq_.circles.phi(k, 1) = phi_[kk][1];
     }
-    x[n] = a[n][n + 1];
-    for (int i = n - 1; i >= 1; --i) {
-      double s = a[i][n + 1];
-      for (int j = i + 1; j <= n; ++j) s = s - (a[i][j] * x[j]);
-      x[i] = s;
-    }
+    build_interaction_matrix_reference(eq_);
+    for (int k = 1; k <= n; ++k)
+      for (int j = 2; j <= p_.nbc; ++j) phi_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] = eq_.circles.phi(k, j);
   }
 
-  void flush(int count) {
-    const auto field = numbered_name(ifile_);
+  // One history file: hist(1..count) under the number ifile.
+  void flush(const RunState& s, int count) {
+    const auto field = numbered_name(s.system.ifile);
     std::string name(field.begin(), field.end());
     name.erase(0, name.find_first_not_of(' '));
     open(name);
-    for (int m = 1; m <= count; ++m) write(name, {plain_int((ifile_ - 1) * 3000 + m), plain_real(hist_[m])});
+    for (int m = 1; m <= count; ++m)
+      write(name, {plain_int((s.system.ifile - 1) * 3000 + m), plain_real(s.system.hist[static_cast<std::size_t>(m)])});
   }
 
+  // The refinement by the plain reference of tests/oracles/ (a full re-solve
+  // in every iteration), its history chunks written by this model.
   void refine() {
-    const int n = p_.ncirc;
-    xm_.assign(static_cast<std::size_t>(n + 1), 0.0);
-    dxm_.assign(static_cast<std::size_t>(n + 1), 0.0);
-    hist_.assign(3001, 0.0);
-    solve(n, b_, xm_);
-    double resmean = 0.0;
-    for (int it = 1; it <= p_.maxit; ++it) {
-      std::vector<Vec> a = b_;
-      for (int i = 1; i <= n; ++i) {
-        double s = 0.0;
-        for (int k = 1; k <= n; ++k) s = (b_[i][k] * xm_[k]) + s;
-        a[i][n + 1] = b_[i][n + 1] - s;
-        resmean = std::fabs(a[i][n + 1]) + resmean;
-      }
-      resmean = resmean / n;
-      if (resmean < p_.eps) return flush(ihist_);
-      solve(n, a, dxm_);
-      double dsum = 0.0;
-      for (int k = 1; k <= n; ++k) dsum = std::fabs(dxm_[k] / xm_[k]) + dsum;
-      hist_[ihist_] = dsum / n;
-      if (hist_[ihist_] < p_.eps) return flush(ihist_);
-      for (int k = 1; k <= n; ++k) xm_[k] = (dxm_[k] * 0.1) + xm_[k];
-      ++ihist_;
-      if (it == p_.maxit || ihist_ > 3000) {
-        flush(ihist_ - 1);
-        ++ifile_;
-        ihist_ = 1;
-      }
-    }
+    eq_.system.nhist = 3000;
+    eq_.system.ihist = 1;
+    eq_.system.ifile = 1;
+    refine_solution_reference_to(eq_, [this](const RunState& s, int count) { flush(s, count); });
+    xm_ = eq_.circles.xm;
+    dxm_ = eq_.circles.dxm;
   }
 
   void ring_table() {
@@ -318,7 +285,7 @@ class PipelineModel {
     in.rrel = rrel_;
     in.runit = rad_[1];
     in.phi = phi_;
-    b_ = {};
+    eq_ = RunState{};
     m_ = model_initial_state(in);
     if (const int b = m_.negative_body) {
       const std::vector<PlainItem> items = {
@@ -360,9 +327,9 @@ class PipelineModel {
   PlainParameters p_;
   double pi_ = 0, twopi_ = 0, third_ = 0, dphi_ = 0, tper_ = 0, omega_ = 0, omega2_ = 0, sring_ = 0;
   double m0_ = 0, cmass1_ = 0, tunit_ = 0, omegau_ = 0, gfac_ = 0, mtot_ = 0;
-  int ihist_ = 1, ifile_ = 1;
-  std::vector<Vec> phi_, b_;
-  Vec rad_, rrel_, xm_, dxm_, hist_, cmass_;
+  RunState eq_;  // the matrix and the refinement
+  std::vector<Vec> phi_;
+  Vec rad_, rrel_, xm_, dxm_, cmass_;
   InitialStateModel m_;
 };
 

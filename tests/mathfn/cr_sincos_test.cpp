@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "float_outcome.h"
+#include "mathfn/cpu_features.h"
 #include "mathfn/cr_sincos_constants.h"
 #include "mathfn/sincos_fast.h"
 
@@ -94,7 +95,7 @@ double nearest_to_pi_multiple(long num, long den) {
 
 // Both instruction-set builds of the fast path decide x alike, with the same bits.
 void expect_builds_agree(double x) {
-  if (!__builtin_cpu_supports("fma")) {
+  if (!tembrix::pmath::cpu::has_fma()) {
     return;
   }
   for (const bool cosine : {false, true}) {
@@ -303,7 +304,7 @@ TEST(CrSinCos, RandomAnglesOfAFewTurnsAreExact) {
 // their decisions, so a CPU without fused multiply-add gets the same results;
 // and the rounding test rarely gives up (a wrong error bound would show here).
 TEST(CrSinCos, BothFastPathBuildsAgreeAndRarelyFallBack) {
-  if (!__builtin_cpu_supports("fma")) {
+  if (!tembrix::pmath::cpu::has_fma()) {
     GTEST_SKIP() << "this CPU has no fused multiply-add instructions";
   }
   std::mt19937_64 rng(7);

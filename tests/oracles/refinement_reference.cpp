@@ -8,7 +8,9 @@
 
 namespace tembrix {
 
-void refine_solution_reference(RunState& state) {
+void refine_solution_reference(RunState& state) { refine_solution_reference_to(state, flush_history); }
+
+void refine_solution_reference_to(RunState& state, const HistoryFlush& flush) {
   const int n = state.params.ncirc;
   const double eps = state.params.eps;
   const std::int64_t maxit = state.params.maxit;
@@ -31,7 +33,7 @@ void refine_solution_reference(RunState& state) {
     }
     sys.resmean = sys.resmean / static_cast<double>(n);
     if (sys.resmean < eps) {
-      flush_history(state, sys.ihist);
+      flush(state, sys.ihist);
       return;
     }
     solve_system_reference(n, amat.data.data(), c.dxm.data(), pivot, amat.ld);
@@ -42,7 +44,7 @@ void refine_solution_reference(RunState& state) {
     }
     sys.hist[static_cast<std::size_t>(sys.ihist)] = dsum / static_cast<double>(n);
     if (sys.hist[static_cast<std::size_t>(sys.ihist)] < eps) {
-      flush_history(state, sys.ihist);
+      flush(state, sys.ihist);
       return;
     }
     for (int k = 1; k <= n; ++k) {
@@ -51,7 +53,7 @@ void refine_solution_reference(RunState& state) {
     }
     sys.ihist = sys.ihist + 1;
     if (it == maxit || sys.ihist > sys.nhist) {
-      flush_history(state, sys.ihist - 1);
+      flush(state, sys.ihist - 1);
       sys.ifile = sys.ifile + 1;
       sys.ihist = 1;
     }

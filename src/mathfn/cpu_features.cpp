@@ -1,0 +1,35 @@
+#include "mathfn/cpu_features.h"
+
+namespace tembrix::pmath::cpu {
+
+namespace {
+
+struct Features {
+  bool fma = false;
+  bool avx2_fma = false;
+};
+
+// Asked once. __builtin_cpu_init first: a caller may run in a static
+// initialiser before the compiler's runtime has asked the CPU itself.
+Features detect() {
+  Features f;
+#if TEMBRIX_X86_PATHS
+  __builtin_cpu_init();
+  f.fma = __builtin_cpu_supports("fma");
+  f.avx2_fma = f.fma && __builtin_cpu_supports("avx2");
+#endif
+  return f;
+}
+
+const Features& features() {
+  static const Features f = detect();
+  return f;
+}
+
+}  // namespace
+
+bool has_fma() { return features().fma; }
+
+bool has_avx2_fma() { return features().avx2_fma; }
+
+}  // namespace tembrix::pmath::cpu

@@ -1,0 +1,24 @@
+// The one place that asks the CPU what it can run: the x86-64 instruction sets
+// that the faster paths of the sine, cosine and power are compiled for. Those
+// paths give the same bits as the plain ones; they are only faster.
+#pragma once
+
+// 1 where the x86-64 paths (target attributes, <immintrin.h>, -mfma) are built;
+// on any other target they are left out and the plain paths run.
+#if defined(__x86_64__)
+#define TEMBRIX_X86_PATHS 1
+#else
+#define TEMBRIX_X86_PATHS 0
+#endif
+
+namespace tembrix::pmath::cpu {
+
+// True on an x86-64 CPU with fused multiply-add instructions (FMA3); false on
+// any other CPU, including targets where no such path is built.
+bool has_fma();
+
+// True on an x86-64 CPU with AVX2 and FMA3, which the four-lane paths need
+// together; false elsewhere.
+bool has_avx2_fma();
+
+}  // namespace tembrix::pmath::cpu
