@@ -43,7 +43,7 @@ void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i,
   const int nbc = state.params.nbc;
   const double threehalf = state.scales.threehalf;
   const double own = c.phi(i, 1);
-  const double radius = c.rad[static_cast<std::size_t>(i)];
+  const double radius = c.rad(i);
 
   for (int cls = 0; cls < classes.count(); ++cls) {
     const int* first = classes.members.data() + classes.start[static_cast<std::size_t>(cls)];
@@ -56,12 +56,12 @@ void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i,
     pmath::cos_n(cosines + from, cosines + from, nbc - from + 1);
     for (int m = 0; m < size; ++m) {
       const int k = first[m];
-      const double rho = c.rad[static_cast<std::size_t>(k)] / radius;  // radii in metres
+      const double rho = c.rad(k) / radius;  // radii in metres
       row[k] = circle_pull(cosines, rho, k == i ? 2 : 1, nbc, threehalf);
     }
   }
 
-  const double rrel = c.rrel[static_cast<std::size_t>(i)];
+  const double rrel = c.rrel(i);
   const double q = rrel * rrel;
   row[state.params.ncirc + 1] = ((rrel * state.scales.gfac) * q) - state.params.fcen;
 }

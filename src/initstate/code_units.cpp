@@ -8,7 +8,7 @@ namespace tembrix {
 void set_code_units(RunState& state) {
   ReferenceScales& s = state.scales;
   const double mtot = state.mtot;
-  state.bodies.omo[1] = state.m0 / mtot;
+  state.bodies.omo(1) = state.m0 / mtot;
   // The base is formed first and its cube root taken with the power function,
   // so a negative total mass becomes a domain fault here.
   s.lunit = pmath::pow((mtot * s.grav) / (s.tunit * s.tunit), s.third);

@@ -33,7 +33,7 @@ struct Totals {
   void add(const Totals& t) {
     mass += t.mass;
     abs_mass += t.abs_mass;
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       moment[c] += t.moment[c];
       momentum[c] += t.momentum[c];
       angular[c] += t.angular[c];
@@ -41,7 +41,7 @@ struct Totals {
     moment_scale += t.moment_scale;
     momentum_scale += t.momentum_scale;
     angular_scale += t.angular_scale;
-    for (int c = 0; c < 6; ++c) second[c] += t.second[c];
+    for (std::size_t c = 0; c < 6; ++c) second[c] += t.second[c];
   }
 };
 
@@ -54,7 +54,7 @@ Totals totals_of(const statefile::StateBodies& b, std::size_t first, std::size_t
     const Vec l = cross(r, v);
     t.mass += m;
     t.abs_mass += std::fabs(m);
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       t.moment[c] += m * r[c];
       t.momentum[c] += m * v[c];
       t.angular[c] += m * l[c];
@@ -254,7 +254,7 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
   for (std::size_t k = 0; k < ring_count; ++k) {
     Vec a{0, 0, 0};
     for (std::size_t c = 0; c < body_chunks; ++c) {
-      for (int q = 0; q < 3; ++q) a[q] += pulls[k * body_chunks + c][q];
+      for (std::size_t q = 0; q < 3; ++q) a[q] += pulls[k * body_chunks + c][q];
     }
     const std::size_t f = 1 + k * nbc;
     const Vec r = position(b, f);

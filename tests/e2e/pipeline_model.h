@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "initstate/initial_state_model.h"
+#include "model/one_based.h"
 #include "plain_free_format.h"
 #include "plain_parameters.h"
 #include "plain_records.h"
@@ -59,7 +60,7 @@ class PipelineModel {
   }
 
  private:
-  using Vec = std::vector<double>;
+  using Vec = OneBasedVector<double>;
   struct End {};  // the run has ended; out_ says how
 
   [[noreturn]] void end(int status) {
@@ -151,16 +152,16 @@ class PipelineModel {
   void layout() {
     const int n = p_.ncirc;
     phi_.assign(static_cast<std::size_t>(n + 1), Vec(static_cast<std::size_t>(p_.nbc + 1), 0.0));
-    for (int k = 1; k <= n; ++k) phi_[k][1] = (p_.iphase == 1 || k % 2 == 1) ? 0.0 : dphi_ * 0.5;
+    for (int k = 1; k <= n; ++k) phi_(k)[1] = (p_.iphase == 1 || k % 2 == 1) ? 0.0 : dphi_ * 0.5;
     std::int32_t ignored = 0;
     if (p_.iphf == 1) {
       open("QxStrfi0.dat");
       PlainFreeFormat in(fs_["QxStrfi0.dat"]);
       for (int k = 1; k <= n; ++k)
-        if (!in.read(ignored, phi_[k][1])) end(1);
+        if (!in.read(ignored, phi_(k)[1])) end(1);
     } else {
       open("QxStrfi1.dat");
-      for (int k = 1; k <= n; ++k) write("QxStrfi1.dat", {plain_int(k), plain_real(phi_[k][1])});
+      for (int k = 1; k <= n; ++k) write("QxStrfi1.dat", {plain_int(k), plain_real(phi_(k)[1])});
     }
     m0_ = p_.fcen * p_.omtot;
     const double mring = p_.omtot - m0_;
@@ -171,9 +172,9 @@ class PipelineModel {
       open(name);
       PlainFreeFormat in(fs_[name]);
       for (int k = 1; k <= n; ++k)
-        if (!in.read(ignored, rad_[k])) end(1);
+        if (!in.read(ignored, rad_(k))) end(1);
       report_head();
-      for (int k = 2; k <= n; ++k) write("ErTembri.dat", {plain_int(k), plain_real(rad_[k])});
+      for (int k = 2; k <= n; ++k) write("ErTembri.dat", {plain_int(k), plain_real(rad_(k))});
       return;
     }
     double p = cmass1_ * sring_;
@@ -183,8 +184,8 @@ class PipelineModel {
     rad_[1] = tembrix::pmath::pow(p, third_);
     report_head();
     for (int k = 2; k <= n; ++k) {
-      rad_[k] = (rad_[1] * k) * p_.drad;
-      write("ErTembri.dat", {plain_int(k), plain_real(rad_[k])});
+      rad_(k) = (rad_[1] * k) * p_.drad;
+      write("ErTembri.dat", {plain_int(k), plain_real(rad_(k))});
     }
   }
 
@@ -201,53 +202,53 @@ class PipelineModel {
     omegau_ = omega_ / tunit_;
     const double runit = rad_[1];
     rrel_.assign(rad_.size(), 0.0);
-    for (int k = 1; k <= p_.ncirc; ++k) rrel_[k] = rad_[k] / runit;
+    for (int k = 1; k <= p_.ncirc; ++k) rrel_(k) = rad_(k) / runit;
     gfac_ = (((runit * runit) * omega2_) * runit) / (6.67259e-11 * p_.omtot);
   }
 
   void matrix() {
     const int n = p_.ncirc;
     for (int k = 1; k <= n; ++k)
-      for (int j = 2; j <= p_.nbc; ++j) phi_[k][j] = phi_[k][j - 1] + dphi_;
+      for (int j = 2; j <= p_.nbc; ++j) phi_(k)(j) = phi_(k)(j - 1) + dphi_;
     b_.assign(static_cast<std::size_t>(n + 1), Vec(static_cast<std::size_t>(n + 2), 0.0));
     for (int i = 1; i <= n; ++i) {
       for (int k = 1; k <= n; ++k) {
         double s = 0.0;
-        const double rho = rad_[k] / rad_[i];
+        const double rho = rad_(k) / rad_(i);
         for (int j = 1; j <= p_.nbc; ++j) {
           if (j == 1 && k == i) continue;
-          const double c = tembrix::pmath::cos(phi_[k][j] - phi_[i][1]) * rho;
+          const double c = tembrix::pmath::cos(phi_(k)(j) - phi_(i)[1]) * rho;
           const double base = ((rho * rho) + 1.0) - (c * 2.0);
           s = (1.0 - c) / tembrix::pmath::pow(base, 1.5) + s;
         }
-        b_[i][k] = s;
+        b_(i)(k) = s;
       }
-      const double q = rrel_[i] * rrel_[i];
-      b_[i][n + 1] = ((rrel_[i] * gfac_) * q) - p_.fcen;
+      const double q = rrel_(i) * rrel_(i);
+      b_(i)(n + 1) = ((rrel_(i) * gfac_) * q) - p_.fcen;
     }
   }
 
   // Gaussian elimination with partial pivoting, row by row, as plainly as
   // possible; a zero pivot stops it with x untouched.
-  static void solve(int n, std::vector<Vec> a, Vec& x) {
+  static void solve(int n, OneBasedVector<Vec> a, Vec& x) {
     for (int k = 1; k <= n; ++k) {
-      double pivot = a[k][k];
+      double pivot = a(k)(k);
       int r = k;
       for (int i = k + 1; i <= n; ++i)
-        if (std::fabs(a[i][k]) > std::fabs(pivot)) pivot = a[i][k], r = i;
+        if (std::fabs(a(i)(k)) > std::fabs(pivot)) pivot = a(i)(k), r = i;
       if (pivot == 0.0) return;
-      for (int j = k; j <= n + 1; ++j) std::swap(a[k][j], a[r][j]);
-      for (int j = k + 1; j <= n + 1; ++j) a[k][j] = a[k][j] / pivot;
+      for (int j = k; j <= n + 1; ++j) std::swap(a(k)(j), a(r)(j));
+      for (int j = k + 1; j <= n + 1; ++j) a(k)(j) = a(k)(j) / pivot;
       for (int i = k + 1; i <= n; ++i) {
-        const double m = a[i][k];
-        for (int j = k + 1; j <= n + 1; ++j) a[i][j] = a[i][j] - (a[k][j] * m);
+        const double m = a(i)(k);
+        for (int j = k + 1; j <= n + 1; ++j) a(i)(j) = a(i)(j) - (a(k)(j) * m);
       }
     }
-    x[n] = a[n][n + 1];
+    x(n) = a(n)(n + 1);
     for (int i = n - 1; i >= 1; --i) {
-      double s = a[i][n + 1];
-      for (int j = i + 1; j <= n; ++j) s = s - (a[i][j] * x[j]);
-      x[i] = s;
+      double s = a(i)(n + 1);
+      for (int j = i + 1; j <= n; ++j) s = s - (a(i)(j) * x(j));
+      x(i) = s;
     }
   }
 
@@ -256,7 +257,7 @@ class PipelineModel {
     std::string name(field.begin(), field.end());
     name.erase(0, name.find_first_not_of(' '));
     open(name);
-    for (int m = 1; m <= count; ++m) write(name, {plain_int((ifile_ - 1) * 3000 + m), plain_real(hist_[m])});
+    for (int m = 1; m <= count; ++m) write(name, {plain_int((ifile_ - 1) * 3000 + m), plain_real(hist_(m))});
   }
 
   void refine() {
@@ -267,21 +268,21 @@ class PipelineModel {
     solve(n, b_, xm_);
     double resmean = 0.0;
     for (int it = 1; it <= p_.maxit; ++it) {
-      std::vector<Vec> a = b_;
+      OneBasedVector<Vec> a = b_;
       for (int i = 1; i <= n; ++i) {
         double s = 0.0;
-        for (int k = 1; k <= n; ++k) s = (b_[i][k] * xm_[k]) + s;
-        a[i][n + 1] = b_[i][n + 1] - s;
-        resmean = std::fabs(a[i][n + 1]) + resmean;
+        for (int k = 1; k <= n; ++k) s = (b_(i)(k) * xm_(k)) + s;
+        a(i)(n + 1) = b_(i)(n + 1) - s;
+        resmean = std::fabs(a(i)(n + 1)) + resmean;
       }
       resmean = resmean / n;
       if (resmean < p_.eps) return flush(ihist_);
       solve(n, a, dxm_);
       double dsum = 0.0;
-      for (int k = 1; k <= n; ++k) dsum = std::fabs(dxm_[k] / xm_[k]) + dsum;
-      hist_[ihist_] = dsum / n;
-      if (hist_[ihist_] < p_.eps) return flush(ihist_);
-      for (int k = 1; k <= n; ++k) xm_[k] = (dxm_[k] * 0.1) + xm_[k];
+      for (int k = 1; k <= n; ++k) dsum = std::fabs(dxm_(k) / xm_(k)) + dsum;
+      hist_(ihist_) = dsum / n;
+      if (hist_(ihist_) < p_.eps) return flush(ihist_);
+      for (int k = 1; k <= n; ++k) xm_(k) = (dxm_(k) * 0.1) + xm_(k);
       ++ihist_;
       if (it == p_.maxit || ihist_ > 3000) {
         flush(ihist_ - 1);
@@ -295,12 +296,12 @@ class PipelineModel {
     mtot_ = m0_;
     cmass_.assign(xm_.size(), 0.0);
     for (int k = 1; k <= p_.ncirc; ++k) {
-      cmass_[k] = xm_[k] * p_.omtot;
-      mtot_ = (cmass_[k] * p_.nbc) + mtot_;
+      cmass_(k) = xm_(k) * p_.omtot;
+      mtot_ = (cmass_(k) * p_.nbc) + mtot_;
     }
     open("QxNcRMEr.dat");
     for (int k = 1; k <= p_.ncirc; ++k)
-      write("QxNcRMEr.dat", {plain_int(k), plain_real(rad_[k]), plain_real(cmass_[k]), plain_real(dxm_[k])});
+      write("QxNcRMEr.dat", {plain_int(k), plain_real(rad_(k)), plain_real(cmass_(k)), plain_real(dxm_(k))});
   }
 
   // Code units, placement, tilt, barycentre and radii; a negative mass ends the run.
@@ -324,7 +325,7 @@ class PipelineModel {
       const std::vector<PlainItem> items = {
           plain_text("*05Qx Computing Error of Programm  Tembrix2 *** "),
           plain_text(" after terminal step the mass of body k = "), plain_int(b),
-          plain_text(" omo(k) = "), plain_real(m_.omo[b]), plain_text(" is negative.")};
+          plain_text(" omo(k) = "), plain_real(m_.omo(b)), plain_text(" is negative.")};
       open("ErTembri.dat");
       write("ErTembri.dat", items);
       out_.console = plain_console_message(items);
@@ -343,11 +344,11 @@ class PipelineModel {
                  z, z, z, z, z, z, plain_real(p_.hval), plain_int(1), plain_int(1), plain_int(m_.nbtot),
                  plain_real(1.0), plain_real(0.5), plain_real(0.25), plain_int(ncube)});
     for (int b = 1; b <= m_.nbtot; ++b) {
-      write(name, {plain_real(m_.omo[b]), plain_real(m_.pos[b][1]), plain_real(m_.pos[b][2]),
-                   plain_real(m_.pos[b][3]), plain_real(m_.vel[b][1]), plain_real(m_.vel[b][2]),
-                   plain_real(m_.vel[b][3]), plain_real(m_.zv1[b][1]), plain_real(m_.zv1[b][2]),
-                   plain_real(m_.zv1[b][3]), plain_real(m_.zv2[b][1]), plain_real(m_.zv2[b][2]),
-                   plain_real(m_.zv2[b][3]), plain_real(m_.radb[b]), plain_real(m_.zs[b])});
+      write(name, {plain_real(m_.omo(b)), plain_real(m_.pos(b)[1]), plain_real(m_.pos(b)[2]),
+                   plain_real(m_.pos(b)[3]), plain_real(m_.vel(b)[1]), plain_real(m_.vel(b)[2]),
+                   plain_real(m_.vel(b)[3]), plain_real(m_.zv1(b)[1]), plain_real(m_.zv1(b)[2]),
+                   plain_real(m_.zv1(b)[3]), plain_real(m_.zv2(b)[1]), plain_real(m_.zv2(b)[2]),
+                   plain_real(m_.zv2(b)[3]), plain_real(m_.radb(b)), plain_real(m_.zs(b))});
     }
     const PlainItem i0 = plain_int(0);
     write(name, {plain_int(p_.itag), plain_int(m_.nbtot), plain_real(mtot_), plain_real(m_.lunit),
@@ -361,7 +362,7 @@ class PipelineModel {
   double pi_ = 0, twopi_ = 0, third_ = 0, dphi_ = 0, tper_ = 0, omega_ = 0, omega2_ = 0, sring_ = 0;
   double m0_ = 0, cmass1_ = 0, tunit_ = 0, omegau_ = 0, gfac_ = 0, mtot_ = 0;
   int ihist_ = 1, ifile_ = 1;
-  std::vector<Vec> phi_, b_;
+  OneBasedVector<Vec> phi_, b_;
   Vec rad_, rrel_, xm_, dxm_, hist_, cmass_;
   InitialStateModel m_;
 };

@@ -345,7 +345,7 @@ TEST(CrSinCos, ConcurrentCallsIncludingTheFallbackAreExact) {
   }
   std::vector<long> wrong(4, 0);
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
+  for (std::size_t t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 5; ++round) {
         for (std::size_t i = 0; i < args.size(); ++i) {

@@ -129,9 +129,9 @@ TEST(PowThreehalf, HardCasesMatchTheLibraryAndDeclineWhereTheyMust) {
 TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
   std::mt19937_64 rng(20261211);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  constexpr int count = 1 << 20;
+  constexpr std::size_t count = std::size_t{1} << 20;
   std::vector<double> xs(count);
-  for (int k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     switch (k % 4) {
       case 0: {  // any positive normal in [2^-700, 2^700)
         const std::uint64_t e = 1023 - 700 + rng() % 1400;
@@ -147,10 +147,10 @@ TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
     }
   }
   std::vector<double> fast(count);
-  pow_threehalf_n(xs.data(), fast.data(), count);
+  pow_threehalf_n(xs.data(), fast.data(), static_cast<int>(count));
   int decided = 0;
   int in_range = 0;
-  for (int k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     const double x = xs[k];
     const Outcome want = library(x);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(fast[k]), want.bits) << "pow_n x=" << std::hexfloat << x;

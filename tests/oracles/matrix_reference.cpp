@@ -16,7 +16,7 @@ void build_interaction_matrix_reference(RunState& state) {
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= n; ++k) {
       double s = 0.0;
-      const double rho = c.rad[static_cast<std::size_t>(k)] / c.rad[static_cast<std::size_t>(i)];
+      const double rho = c.rad(k) / c.rad(i);
       for (int j = 1; j <= nbc; ++j) {
         double t = 0.0;  // the body's pull on itself is never evaluated
         if (j != 1 || k != i) {
@@ -30,7 +30,7 @@ void build_interaction_matrix_reference(RunState& state) {
       state.system.amat(i, k) = s;
       state.system.bmat(i, k) = s;
     }
-    const double rrel = c.rrel[static_cast<std::size_t>(i)];
+    const double rrel = c.rrel(i);
     const double q = rrel * rrel;
     const double r = ((rrel * state.scales.gfac) * q) - state.params.fcen;
     state.system.amat(i, n + 1) = r;

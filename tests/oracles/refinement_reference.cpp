@@ -23,7 +23,7 @@ void refine_solution_reference(RunState& state) {
     for (int i = 1; i <= n; ++i) {
       double a = 0.0;
       for (int k = 1; k <= n; ++k) {
-        a = (bmat(i, k) * c.xm[static_cast<std::size_t>(k)]) + a;
+        a = (bmat(i, k) * c.xm(k)) + a;
         amat(i, k) = bmat(i, k);
       }
       amat(i, n + 1) = bmat(i, n + 1) - a;
@@ -40,8 +40,8 @@ void refine_solution_reference(RunState& state) {
       const auto kk = static_cast<std::size_t>(k);
       dsum = std::fabs(c.dxm[kk] / c.xm[kk]) + dsum;
     }
-    sys.hist[static_cast<std::size_t>(sys.ihist)] = dsum / static_cast<double>(n);
-    if (sys.hist[static_cast<std::size_t>(sys.ihist)] < eps) {
+    sys.hist(sys.ihist) = dsum / static_cast<double>(n);
+    if (sys.hist(sys.ihist) < eps) {
       flush_history(state, sys.ihist);
       return;
     }
