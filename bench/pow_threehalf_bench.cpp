@@ -53,7 +53,7 @@ void BM_LibraryPow(benchmark::State& st) {
 
 void BM_FastScalar(benchmark::State& st) {
   per_call(st, [](const double* x, double* y, int n) {
-    for (int k = 0; k < n; ++k) y[k] = pow_threehalf(x[k]);
+    for (int k = 0; k < n; ++k) y[k] = libc_pow_threehalf(x[k]);
   });
 }
 
@@ -66,7 +66,7 @@ void BM_FastScalarDekker(benchmark::State& st) {
 }
 
 void BM_FastBatch(benchmark::State& st) {
-  per_call(st, [](const double* x, double* y, int n) { pow_threehalf_n(x, y, n); });
+  per_call(st, [](const double* x, double* y, int n) { libc_pow_threehalf_n(x, y, n); });
 }
 
 }  // namespace

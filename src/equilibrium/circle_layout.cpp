@@ -57,14 +57,14 @@ void read_radii_file(RunState& state) {
 
 // Radius at which a body of circle 1 balances, rotating at omega, the pull of
 // the central body and of all circle bodies counted on circle 1. The cube root
-// is the general power with exponent third, as every cube root of the system.
+// is the power with exponent third (pow_third), as every cube root of the system.
 double first_radius(const RunState& state) {
   const ReferenceScales& s = state.scales;
   double p = state.circles.cmass(1) * s.sring;
   p = p + state.m0;
   p = p * s.grav;
   p = p / s.omega2;
-  return pmath::pow(p, s.third);
+  return pmath::pow_third(p);
 }
 
 // Records 1 to 3 of the set-up report: the mass split, the heading, and the

@@ -17,7 +17,7 @@ constexpr int pull_batch = 64;
 // t = (1 - c) / b^threehalf, c = cos(delta)*rho, b = ((rho*rho) + 1) - (c*2),
 // added in ascending j from 0.0. cosines[j] holds cos(delta) of body j. The
 // powers of a batch are taken together; the sum still adds one term at a time.
-double circle_pull(const double* cosines, double rho, int from, int nbc, double threehalf) {
+double circle_pull(const double* cosines, double rho, int from, int nbc) {
   double c[pull_batch];
   double b[pull_batch];
   double power[pull_batch];
@@ -28,7 +28,7 @@ double circle_pull(const double* cosines, double rho, int from, int nbc, double 
       c[k] = cosines[j0 + k] * rho;
       b[k] = ((rho * rho) + 1.0) - (c[k] * 2.0);
     }
-    pmath::pow_n(b, threehalf, power, n);
+    pmath::pow_threehalf_n(b, power, n);
     // The quotients are independent (and vectorise); only the sum is ordered.
     for (int k = 0; k < n; ++k) power[k] = (1.0 - c[k]) / power[k];
     for (int k = 0; k < n; ++k) s = power[k] + s;
@@ -41,7 +41,6 @@ double circle_pull(const double* cosines, double rho, int from, int nbc, double 
 void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i, double* cosines, double* row) {
   const CircleTables& c = state.circles;
   const int nbc = state.params.nbc;
-  const double threehalf = state.scales.threehalf;
   const double own = c.phi(i, 1);
   const double radius = c.rad(i);
 
@@ -57,7 +56,7 @@ void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i,
     for (int m = 0; m < size; ++m) {
       const int k = first[m];
       const double rho = c.rad(k) / radius;  // radii in metres
-      row[k] = circle_pull(cosines, rho, k == i ? 2 : 1, nbc, threehalf);
+      row[k] = circle_pull(cosines, rho, k == i ? 2 : 1, nbc);
     }
   }
 

@@ -26,7 +26,7 @@ RadiiResult set_body_radii(RunState& state) {
       report_negative_mass(state, b);
       return RadiiResult::negative_mass;
     }
-    bodies.radb(b) = pmath::pow(rad3, s.third);
+    bodies.radb(b) = pmath::pow_third(rad3);
     if (m >= bodies.omax) bodies.omax = m;
   }
   return RadiiResult::completed;

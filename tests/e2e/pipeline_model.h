@@ -140,7 +140,6 @@ class PipelineModel {
   void constants() {
     pi_ = 3.141592653589793;
     twopi_ = pi_ * 2.0;
-    third_ = 1.0 / 3.0;
     dphi_ = twopi_ / p_.nbc;
     tper_ = (86400.0 * p_.period) * 365.25636042;
     omega_ = twopi_ / tper_;
@@ -181,7 +180,7 @@ class PipelineModel {
     p = p + m0_;
     p = p * 6.67259e-11;
     p = p / omega2_;
-    rad_[1] = tembrix::pmath::pow(p, third_);
+    rad_[1] = tembrix::pmath::pow_third(p);
     report_head();
     for (int k = 2; k <= n; ++k) {
       rad_(k) = (rad_[1] * k) * p_.drad;
@@ -219,7 +218,7 @@ class PipelineModel {
           if (j == 1 && k == i) continue;
           const double c = tembrix::pmath::cos(phi_(k)(j) - phi_(i)[1]) * rho;
           const double base = ((rho * rho) + 1.0) - (c * 2.0);
-          s = (1.0 - c) / tembrix::pmath::pow(base, 1.5) + s;
+          s = (1.0 - c) / tembrix::pmath::pow_threehalf(base) + s;
         }
         b_(i)(k) = s;
       }
@@ -334,7 +333,7 @@ class PipelineModel {
   }
 
   void state_file() {
-    const double x = tembrix::pmath::pow(static_cast<double>(m_.nbtot + 1), third_);
+    const double x = tembrix::pmath::pow_third(static_cast<double>(m_.nbtot + 1));
     const int ncube = static_cast<int>(x + 0.5);
     const std::string name = file_name(p_.fstate);
     const PlainItem z = plain_real(0.0);
@@ -359,7 +358,7 @@ class PipelineModel {
   std::map<std::string, bool> replace_;  // no record yet since the file's opening
   ModelRun out_;
   PlainParameters p_;
-  double pi_ = 0, twopi_ = 0, third_ = 0, dphi_ = 0, tper_ = 0, omega_ = 0, omega2_ = 0, sring_ = 0;
+  double pi_ = 0, twopi_ = 0, dphi_ = 0, tper_ = 0, omega_ = 0, omega2_ = 0, sring_ = 0;
   double m0_ = 0, cmass1_ = 0, tunit_ = 0, omegau_ = 0, gfac_ = 0, mtot_ = 0;
   int ihist_ = 1, ifile_ = 1;
   OneBasedVector<Vec> phi_, b_;

@@ -38,7 +38,7 @@ struct InitialStateModel {
 
 inline InitialStateModel model_initial_state(const InitialStateInput& in) {
   using Vec = InitialStateModel::Vec;
-  const double pi = 3.141592653589793, third = 1.0 / 3.0, grav = 6.67259e-11;
+  const double pi = 3.141592653589793, grav = 6.67259e-11;
   InitialStateModel m;
   m.nbtot = in.ncirc * in.nbc + 1;
   const auto n = static_cast<std::size_t>(m.nbtot) + 1;
@@ -48,7 +48,7 @@ inline InitialStateModel model_initial_state(const InitialStateInput& in) {
 
   // Code units.
   m.omo[1] = in.m0 / mtot;
-  m.lunit = tembrix::pmath::pow((mtot * grav) / (in.tunit * in.tunit), third);
+  m.lunit = tembrix::pmath::pow_third((mtot * grav) / (in.tunit * in.tunit));
   m.vunit = 1.0 / (m.lunit * in.tunit);
   m.densu = (((in.dens * m.lunit) * m.lunit) * m.lunit) / mtot;
 
@@ -109,7 +109,7 @@ inline InitialStateModel model_initial_state(const InitialStateInput& in) {
       m.negative_body = b;
       return m;
     }
-    m.radb(b) = tembrix::pmath::pow(rad3, third);
+    m.radb(b) = tembrix::pmath::pow_third(rad3);
     if (m.omo(b) >= m.omax) m.omax = m.omo(b);
   }
   return m;

@@ -149,7 +149,7 @@ TEST(CubeCount, IsTheNearestIntegerToTheCubeRootOfOneMoreThanTheBodies) {
   const struct {
     int nbtot, ncube;
   } rows[] = {{1, 1}, {2, 1}, {3, 2}, {7, 2}, {14, 2}, {15, 3}, {999, 10}, {1000001, 100}};
-  for (const auto& r : rows) EXPECT_EQ(ncube_of(r.nbtot, 1.0 / 3.0), r.ncube) << r.nbtot;
+  for (const auto& r : rows) EXPECT_EQ(ncube_of(r.nbtot), r.ncube) << r.nbtot;
   // The power itself falls just short of 10 here: without the added half it would be 9.
   EXPECT_LT(std::pow(1000.0, 1.0 / 3.0), 10.0);
 }

@@ -11,7 +11,6 @@ void build_interaction_matrix_reference(RunState& state) {
   const int n = state.params.ncirc;
   const int nbc = state.params.nbc;
   CircleTables& c = state.circles;
-  const double threehalf = state.scales.threehalf;
   fill_angle_table(state);
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= n; ++k) {
@@ -23,7 +22,7 @@ void build_interaction_matrix_reference(RunState& state) {
           const double delta = c.phi(k, j) - c.phi(i, 1);
           const double cr = tembrix::pmath::cos(delta) * rho;
           const double b = ((rho * rho) + 1.0) - (cr * 2.0);
-          t = (1.0 - cr) / tembrix::pmath::pow(b, threehalf);
+          t = (1.0 - cr) / tembrix::pmath::pow_threehalf(b);
         }
         s = t + s;
       }
