@@ -97,7 +97,7 @@ Plain plain_model(const InitialState& s) {
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(StateCheck, AgreesWithThePlainModelAndDoesNotDependOnThreadsAcrossTheChunkSize) {
-  for (std::size_t n : {inspect::kBodyChunk - 1, inspect::kBodyChunk, inspect::kBodyChunk + 1, 3 * inspect::kBodyChunk + 5}) {
+  for (std::size_t n : {inspect::body_chunk - 1, inspect::body_chunk, inspect::body_chunk + 1, 3 * inspect::body_chunk + 5}) {
     const InitialState s = ring_state(n - 1, 0.3);
     const Plain p = plain_model(s);
     inspect::CheckOptions one;
