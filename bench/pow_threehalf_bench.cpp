@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -41,8 +42,8 @@ void per_call(benchmark::State& st, F f) {
     benchmark::ClobberMemory();
   }
   st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(b.size()));
-  st.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(st.iterations() * b.size()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double calls = static_cast<double>(st.iterations() * static_cast<std::int64_t>(b.size()));
+  st.counters["ns_per_call"] = benchmark::Counter(calls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LibraryPow(benchmark::State& st) {

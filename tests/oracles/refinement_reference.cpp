@@ -36,19 +36,13 @@ void refine_solution_reference(RunState& state) {
     }
     solve_system_reference(n, amat.data.data(), c.dxm.data(), pivot, amat.ld);
     double dsum = 0.0;
-    for (int k = 1; k <= n; ++k) {
-      const auto kk = static_cast<std::size_t>(k);
-      dsum = std::fabs(c.dxm[kk] / c.xm[kk]) + dsum;
-    }
+    for (int k = 1; k <= n; ++k) dsum = std::fabs(c.dxm(k) / c.xm(k)) + dsum;
     sys.hist(sys.ihist) = dsum / static_cast<double>(n);
     if (sys.hist(sys.ihist) < eps) {
       flush_history(state, sys.ihist);
       return;
     }
-    for (int k = 1; k <= n; ++k) {
-      const auto kk = static_cast<std::size_t>(k);
-      c.xm[kk] = (c.dxm[kk] * 0.1) + c.xm[kk];
-    }
+    for (int k = 1; k <= n; ++k) c.xm(k) = (c.dxm(k) * 0.1) + c.xm(k);
     sys.ihist = sys.ihist + 1;
     if (it == maxit || sys.ihist > sys.nhist) {
       flush_history(state, sys.ihist - 1);
