@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kThird = 0x1.5555555555555p-2;
+constexpr double nearest_third = 0x1.5555555555555p-2;
 
 std::vector<double> log_uniform(double lo, double hi) {
   std::mt19937_64 rng(42);
@@ -47,7 +47,7 @@ void BM_LibcPowThird(benchmark::State& s) {
   const auto args = log_uniform(1e-60, 1e30);
   std::size_t i = 0;
   for (auto _ : s) {
-    benchmark::DoNotOptimize(std::pow(args[i], kThird));
+    benchmark::DoNotOptimize(std::pow(args[i], nearest_third));
     i = (i + 1) & 4095;
   }
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr double kThird = 0x1.5555555555555p-2;
+constexpr double nearest_third = 0x1.5555555555555p-2;
 
 double mpfr_reference(double x, double y) {
   mpfr_set_emin(-1073);
@@ -52,7 +52,7 @@ struct Counts {
 // Checks one base; counts a difference and a fallback of the fast path.
 void check(int which, double x, std::uint64_t& differ, std::uint64_t& fallback) {
   double fast;
-  const double y = which == 0 ? kThird : 1.5;
+  const double y = which == 0 ? nearest_third : 1.5;
   const bool decided = which == 0 ? tembrix::pmath::detail::try_pow_third(x, &fast)
                                   : tembrix::pmath::try_pow_threehalf_tight(x, &fast);
   if (!decided) ++fallback;

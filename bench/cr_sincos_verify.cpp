@@ -74,7 +74,7 @@ class Checker {
     }
     batch_x_.push_back(x);
     batch_want_.push_back(want_cos);
-    if (batch_x_.size() == kBatch) flush(t);
+    if (batch_x_.size() == batch_size) flush(t);
     const double ax = std::fabs(x);
     if (ax >= 0x1p-26 && ax < 0x1p20) {
       double y;
@@ -114,7 +114,7 @@ class Checker {
     }
   }
   // 253: the batches end at every offset within a group of four and a span of 64.
-  static constexpr std::size_t kBatch = 253;
+  static constexpr std::size_t batch_size = 253;
   mpfr_t arg_, s_, c_, pi_;
   std::vector<double> batch_x_;
   std::vector<double> batch_want_;
@@ -149,12 +149,12 @@ void check_around(Checker* checker, long num, unsigned log2_den, int reach, Tall
 }
 
 // Odd multiples of pi/128 below 2^20 go up to 42722829.
-constexpr long kLastStepBoundary = 42722829;
+constexpr long last_step_boundary = 42722829;
 
 // The j of the step boundaries checked: every odd j below 2^17, then every 13th odd j.
 std::vector<long> step_boundaries() {
   std::vector<long> js;
-  for (long j = 1; j <= kLastStepBoundary; j += j < (1L << 17) ? 2 : 26) {
+  for (long j = 1; j <= last_step_boundary; j += j < (1L << 17) ? 2 : 26) {
     js.push_back(j);
   }
   return js;

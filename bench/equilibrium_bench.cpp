@@ -91,7 +91,7 @@ void BM_BareTermLoop(benchmark::State& st) {
       angle = n % 1000 == 0 ? 0.0 : angle + dphi;
       const double c = tembrix::pmath::cos(angle) * rho;
       const double b = ((rho * rho) + 1.0) - (c * 2.0);
-      sum = (1.0 - c) / tembrix::pmath::pow(b, 1.5) + sum;
+      sum = (1.0 - c) / tembrix::pmath::pow_threehalf(b) + sum;
     }
     benchmark::DoNotOptimize(sum);
   }

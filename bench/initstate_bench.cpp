@@ -55,10 +55,10 @@ std::unique_ptr<RunState> largest_run() {
   s->m0 = 1.98e30;
   s->mtot = s->m0;
   for (int k = 1; k <= 1000; ++k) {
-    s->circles.cmass[k] = 2.0e22 / (1.0 + 0.001 * k);
-    s->circles.rad[k] = 1.496e11 * (1.0 + 0.01 * (k - 1));
-    s->circles.rrel[k] = s->circles.rad[k] / s->circles.rad[1];
-    s->mtot = (s->circles.cmass[k] * 1000) + s->mtot;
+    s->circles.cmass(k) = 2.0e22 / (1.0 + 0.001 * k);
+    s->circles.rad(k) = 1.496e11 * (1.0 + 0.01 * (k - 1));
+    s->circles.rrel(k) = s->circles.rad(k) / s->circles.rad(1);
+    s->mtot = (s->circles.cmass(k) * 1000) + s->mtot;
     for (int j = 1; j <= 1000; ++j) s->circles.phi(k, j) = (k % 2 ? 0.0 : r.pi / 1000) + (j - 1) * (r.twopi / 1000);
   }
   set_code_units(*s);
@@ -93,7 +93,7 @@ void BM_WriteInitialState(benchmark::State& state) {
     best_initial_state = std::min(best_initial_state, t);
     state.SetIterationTime(t);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_bytes()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_bytes()));
 }
 BENCHMARK(BM_WriteInitialState)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -118,7 +118,7 @@ void BM_FormatBodyRecords(benchmark::State& state) {
     benchmark::DoNotOptimize(buf.data());
     first = first + bodies_per_block > 990000 ? 2 : first + bodies_per_block;
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * bodies_per_block));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bodies_per_block));
 }
 BENCHMARK(BM_FormatBodyRecords);
 
@@ -140,7 +140,7 @@ void BM_PlainWriteSameBytes(benchmark::State& state) {
     best_plain = std::min(best_plain, t);
     state.SetIterationTime(t);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(total));
 }
 BENCHMARK(BM_PlainWriteSameBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

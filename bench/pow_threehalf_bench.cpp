@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -41,8 +42,8 @@ void per_call(benchmark::State& st, F f) {
     benchmark::ClobberMemory();
   }
   st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(b.size()));
-  st.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(st.iterations() * b.size()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double calls = static_cast<double>(st.iterations() * static_cast<std::int64_t>(b.size()));
+  st.counters["ns_per_call"] = benchmark::Counter(calls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LibraryPow(benchmark::State& st) {
@@ -53,7 +54,7 @@ void BM_LibraryPow(benchmark::State& st) {
 
 void BM_FastScalar(benchmark::State& st) {
   per_call(st, [](const double* x, double* y, int n) {
-    for (int k = 0; k < n; ++k) y[k] = pow_threehalf(x[k]);
+    for (int k = 0; k < n; ++k) y[k] = libc_pow_threehalf(x[k]);
   });
 }
 
@@ -66,7 +67,7 @@ void BM_FastScalarDekker(benchmark::State& st) {
 }
 
 void BM_FastBatch(benchmark::State& st) {
-  per_call(st, [](const double* x, double* y, int n) { pow_threehalf_n(x, y, n); });
+  per_call(st, [](const double* x, double* y, int n) { libc_pow_threehalf_n(x, y, n); });
 }
 
 }  // namespace

@@ -89,10 +89,10 @@ void check(const double* xs, int n, Tally& t) {
   for (int k = 0; k < n; ++k) want[k] = std::pow(xs[k], 1.5);
   const int wf = std::fetestexcept(FE_ALL_EXCEPT);
   std::feclearexcept(FE_ALL_EXCEPT);
-  for (int k = 0; k < n; ++k) got[k] = pmath::pow_threehalf(xs[k]);
+  for (int k = 0; k < n; ++k) got[k] = pmath::libc_pow_threehalf(xs[k]);
   const int gf = std::fetestexcept(FE_ALL_EXCEPT);
   std::feclearexcept(FE_ALL_EXCEPT);
-  pmath::pow_threehalf_n(xs, out, n);
+  pmath::libc_pow_threehalf_n(xs, out, n);
   const int bf = std::fetestexcept(FE_ALL_EXCEPT);
   for (int k = 0; k < n; ++k) {
     const std::uint64_t w = std::bit_cast<std::uint64_t>(want[k]);
@@ -166,7 +166,7 @@ std::unique_ptr<RunState> laid_out(const Run& r) {
   set_scales(*s);
   CircleTables& c = s->circles;
   c.rad[1] = 1.496e11;
-  for (int k = 2; k <= r.ncirc; ++k) c.rad[static_cast<std::size_t>(k)] = (c.rad[1] * static_cast<double>(k)) * r.drad;
+  for (int k = 2; k <= r.ncirc; ++k) c.rad(k) = (c.rad[1] * static_cast<double>(k)) * r.drad;
   for (int k = 1; k <= r.ncirc; ++k) {
     c.phi(k, 1) = r.offsets == 2 ? 1e-4 * k : (r.offsets == 1 && k % 2 == 0 ? s->scales.dphi * 0.5 : 0.0);
     for (int j = 2; j <= r.nbc; ++j) c.phi(k, j) = c.phi(k, j - 1) + s->scales.dphi;
@@ -182,9 +182,9 @@ void run_worker(const RunState& s, int first, int stride, Tally& t) {
   double xs[batch];
   for (int i = first; i <= ncirc; i += stride) {
     const double own = c.phi(i, 1);
-    const double radius = c.rad[static_cast<std::size_t>(i)];
+    const double radius = c.rad(i);
     for (int k = 1; k <= ncirc; ++k) {
-      const double rho = c.rad[static_cast<std::size_t>(k)] / radius;
+      const double rho = c.rad(k) / radius;
       int n = 0;
       for (int j = (k == i ? 2 : 1); j <= nbc; ++j) {
         const double cc = std::cos(c.phi(k, j) - own) * rho;

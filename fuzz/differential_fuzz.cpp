@@ -242,7 +242,8 @@ DriverRun run_driver(const ModelFiles& before) {
 // The bytes of a file as a C string literal, for the reproducer in a report.
 std::string escaped(const std::string& bytes) {
   std::string s = "\"";
-  for (unsigned char c : bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);  // the byte's value, 0..255
     char buf[8];
     if (c == '\\' || c == '"') {
       s += '\\';

@@ -85,9 +85,11 @@ int run(int argc, char** argv) {
   write_ring_table(state);
   check_arithmetic();
   set_code_units(state);
+  check_arithmetic();
   place_bodies(state);
   check_arithmetic();
   tilt_bodies(state);
+  check_arithmetic();
   move_to_barycentre(state);
   check_arithmetic();
   if (set_body_radii(state) == RadiiResult::negative_mass) return end_run(1);

@@ -50,7 +50,7 @@ void read_radii_file(RunState& state) {
   open_unit(unit_radii, name_of(state.params.fradii), OpenMode::create_or_open);
   std::int32_t ignored = 0;
   for (int k = 1; k <= state.params.ncirc; ++k) {
-    read_values(unit_radii, {&ignored, &state.circles.rad[static_cast<std::size_t>(k)]});
+    read_values(unit_radii, {&ignored, &state.circles.rad(k)});
   }
   close_unit(unit_radii);
 }
@@ -60,13 +60,13 @@ void read_radii_file(RunState& state) {
 void write_report_head(const RunState& state) {
   write_record(unit_report, {char_item("Initial masses of the central and the body of the"),
                              char_item(" 1-st circle "), real_item(state.m0),
-                             real_item(state.circles.cmass[1])});
+                             real_item(state.circles.cmass(1))});
   write_record(unit_report, {char_item("Radii of the circles")});
-  write_record(unit_report, {char_item("           1   "), real_item(state.circles.rad[1])});
+  write_record(unit_report, {char_item("           1   "), real_item(state.circles.rad(1))});
 }
 
 void write_radius_record(const RunState& state, int k) {
-  write_record(unit_report, {int_item(k), real_item(state.circles.rad[static_cast<std::size_t>(k)])});
+  write_record(unit_report, {int_item(k), real_item(state.circles.rad(k))});
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ double first_circle_radius(double cmass1, double m0, const ReferenceScales& s) {
   p = p + m0;
   p = p * s.grav;
   p = p / s.omega2;
-  return pmath::pow(p, s.third);
+  return pmath::pow_third(p);
 }
 
 // Sets the phase offsets (reading or writing the phase file), splits the total
@@ -105,7 +105,7 @@ void lay_out_circles(RunState& state) {
   const MassSplit split = split_mass(p);
   state.m0 = split.m0;
   state.mring = split.mring;
-  c.cmass[1] = split.cmass1;  // first estimate, overwritten later
+  c.cmass(1) = split.cmass1;  // first estimate, overwritten later
 
   if (p.iradf == 1) {
     read_radii_file(state);
@@ -116,12 +116,12 @@ void lay_out_circles(RunState& state) {
     return;
   }
 
-  c.rad[1] = first_circle_radius(c.cmass[1], state.m0, state.scales);
+  c.rad(1) = first_circle_radius(c.cmass(1), state.m0, state.scales);
   open_unit(unit_report, name_of(state.frep), OpenMode::create_or_open);
   write_report_head(state);
   for (int k = 2; k <= p.ncirc; ++k) {
     // k times rad(1) first, then drad: rad(1) itself never meets drad.
-    c.rad[static_cast<std::size_t>(k)] = (c.rad[1] * static_cast<double>(k)) * p.drad;
+    c.rad(k) = (c.rad(1) * static_cast<double>(k)) * p.drad;
     write_radius_record(state, k);
   }
   close_unit(unit_report);

@@ -17,7 +17,7 @@ void flush_history(const RunState& state, int count) {
   for (int m = 1; m <= count; ++m) {
     // Numbers beyond 32 bits (past 2^31 iterations) wrap as 32-bit integers do.
     const auto number = static_cast<std::int32_t>(static_cast<std::uint32_t>(first + m));
-    write_record(unit_history, {int_item(number), real_item(sys.hist[static_cast<std::size_t>(m)])});
+    write_record(unit_history, {int_item(number), real_item(sys.hist(m))});
   }
   close_unit(unit_history);
 }

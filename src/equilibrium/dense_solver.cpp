@@ -75,7 +75,7 @@ void keep_triangles(int n, const double* a, std::size_t ld, EliminationRecord& r
   record.upper.assign(count, 0.0);
   std::size_t start = 0;
   for (int k = 1; k <= n; ++k) {
-    record.offset[static_cast<std::size_t>(k)] = start;
+    record.offset(k) = start;
     for (int i = k + 1; i <= n; ++i) {
       record.lower[start + static_cast<std::size_t>(i - k - 1)] = at(i, k);
       record.upper[start + static_cast<std::size_t>(i - k - 1)] = at(k, i);
@@ -104,7 +104,7 @@ void solve_and_record(int n, double* a, double* x, double& pivot, int ld, Elimin
   record.pivots.assign(static_cast<std::size_t>(n) + 1, 0.0);
   for (int k = 1; k <= n; ++k) {
     // The pivot stays on the diagonal after its step.
-    record.pivots[static_cast<std::size_t>(k)] = a[static_cast<std::size_t>(k - 1) * (lead + 1)];
+    record.pivots(k) = a[static_cast<std::size_t>(k - 1) * (lead + 1)];
   }
   keep_triangles(n, a, lead, record);
   back_substitute(n, a, lead, x);
@@ -115,17 +115,17 @@ void replay_elimination(const EliminationRecord& record, double* rhs, double* x,
   pivot = record.last_pivot;
   if (n < 1 || record.stop_step != 0) return;
   for (int k = 1; k <= n; ++k) {
-    const int r = record.pivot_row[static_cast<std::size_t>(k)];
+    const int r = record.pivot_row(k);
     if (r != k) std::swap(rhs[k], rhs[r]);
-    rhs[k] = rhs[k] / record.pivots[static_cast<std::size_t>(k)];
+    rhs[k] = rhs[k] / record.pivots(k);
     const double bk = rhs[k];
-    const double* m = record.lower.data() + record.offset[static_cast<std::size_t>(k)];
+    const double* m = record.lower.data() + record.offset(k);
     double* below = rhs + k + 1;
     for (int t = 0; t < n - k; ++t) below[t] = below[t] - (bk * m[t]);
   }
   x[n] = rhs[n];
   for (int i = n - 1; i >= 1; --i) {
-    const double* u = record.upper.data() + record.offset[static_cast<std::size_t>(i)];
+    const double* u = record.upper.data() + record.offset(i);
     const double* later = x + i + 1;
     double s = rhs[i];
     for (int t = 0; t < n - i; ++t) s = s - (u[t] * later[t]);

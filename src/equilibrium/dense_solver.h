@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/one_based.h"
+
 namespace tembrix {
 
 // Solves the augmented system of order n held in a (ld rows, ld+1 columns,
@@ -22,9 +24,9 @@ struct EliminationRecord {
   int n = 0;                        // order of the system
   int stop_step = 0;                // 0: every step done; else the step with a zero pivot
   double last_pivot = 0.0;          // the pivot the solver's pivot argument ends with
-  std::vector<int> pivot_row;       // 1..n: the row exchanged with row k in step k
-  std::vector<double> pivots;       // 1..n: the divisor of step k
-  std::vector<std::size_t> offset;  // 1..n: where the multipliers of step k and the normalised row k start
+  OneBasedVector<int> pivot_row;       // 1..n: the row exchanged with row k in step k
+  OneBasedVector<double> pivots;       // 1..n: the divisor of step k
+  OneBasedVector<std::size_t> offset;  // 1..n: where the multipliers of step k and the normalised row k start
   std::vector<double> lower;        // the multipliers of each step (rows k+1..n), one step after another
   std::vector<double> upper;        // each normalised row (columns k+1..n), one row after another
 };

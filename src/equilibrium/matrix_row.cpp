@@ -17,7 +17,7 @@ constexpr int pull_batch = 64;
 // t = (1 - c) / b^threehalf, c = cos(delta)*rho, b = ((rho*rho) + 1) - (c*2),
 // added in ascending j from 0.0. cosines[j] holds cos(delta) of body j. The
 // powers of a batch are taken together; the sum still adds one term at a time.
-double circle_pull(const double* cosines, double rho, int from, int nbc, double threehalf) {
+double circle_pull(const double* cosines, double rho, int from, int nbc) {
   double c[pull_batch];
   double b[pull_batch];
   double power[pull_batch];
@@ -28,7 +28,7 @@ double circle_pull(const double* cosines, double rho, int from, int nbc, double 
       c[k] = cosines[j0 + k] * rho;
       b[k] = ((rho * rho) + 1.0) - (c[k] * 2.0);
     }
-    pmath::pow_n(b, threehalf, power, n);
+    pmath::pow_threehalf_n(b, power, n);
     // The quotients are independent (and vectorise); only the sum is ordered.
     for (int k = 0; k < n; ++k) power[k] = (1.0 - c[k]) / power[k];
     for (int k = 0; k < n; ++k) s = power[k] + s;
@@ -41,9 +41,8 @@ double circle_pull(const double* cosines, double rho, int from, int nbc, double 
 void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i, double* cosines, double* row) {
   const CircleTables& c = state.circles;
   const int nbc = state.params.nbc;
-  const double threehalf = state.scales.threehalf;
   const double own = c.phi(i, 1);
-  const double radius = c.rad[static_cast<std::size_t>(i)];
+  const double radius = c.rad(i);
 
   for (int cls = 0; cls < classes.count(); ++cls) {
     const int* first = classes.members.data() + classes.start[static_cast<std::size_t>(cls)];
@@ -56,12 +55,12 @@ void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i,
     pmath::cos_n(cosines + from, cosines + from, nbc - from + 1);
     for (int m = 0; m < size; ++m) {
       const int k = first[m];
-      const double rho = c.rad[static_cast<std::size_t>(k)] / radius;  // radii in metres
-      row[k] = circle_pull(cosines, rho, k == i ? 2 : 1, nbc, threehalf);
+      const double rho = c.rad(k) / radius;  // radii in metres
+      row[k] = circle_pull(cosines, rho, k == i ? 2 : 1, nbc);
     }
   }
 
-  const double rrel = c.rrel[static_cast<std::size_t>(i)];
+  const double rrel = c.rrel(i);
   const double q = rrel * rrel;
   row[state.params.ncirc + 1] = ((rrel * state.scales.gfac) * q) - state.params.fcen;
 }

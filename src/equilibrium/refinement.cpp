@@ -7,6 +7,7 @@
 
 #include "equilibrium/convergence_history.h"
 #include "equilibrium/dense_solver.h"
+#include "model/one_based.h"
 
 namespace tembrix {
 
@@ -17,21 +18,21 @@ namespace {
 // advance together, column by column, so bmat is read contiguously; every
 // row still receives its terms in the same order. Returns the residual
 // measure after this iteration's |rhs(i)| were added to it in ascending i.
-double residual(const ColumnMatrix& bmat, const std::vector<double>& xm, int n, std::vector<double>& sum,
-                std::vector<double>& rhs, double resmean) {
+double residual(const ColumnMatrix& bmat, const OneBasedVector<double>& xm, int n, OneBasedVector<double>& sum,
+                OneBasedVector<double>& rhs, double resmean) {
   const auto ld = static_cast<std::size_t>(bmat.ld);
   const double* b = bmat.data.data();
-  for (int i = 1; i <= n; ++i) sum[static_cast<std::size_t>(i)] = 0.0;
+  for (int i = 1; i <= n; ++i) sum(i) = 0.0;
   double* __restrict acc = sum.data() + 1;
   for (int k = 1; k <= n; ++k) {
-    const double xk = xm[static_cast<std::size_t>(k)];
+    const double xk = xm(k);
     const double* __restrict col = b + ld * static_cast<std::size_t>(k - 1);
     for (int i = 0; i < n; ++i) acc[i] = (col[i] * xk) + acc[i];
   }
   const double* last = b + ld * static_cast<std::size_t>(n);
   for (int i = 1; i <= n; ++i) {
-    const double r = last[i - 1] - sum[static_cast<std::size_t>(i)];
-    rhs[static_cast<std::size_t>(i)] = r;
+    const double r = last[i - 1] - sum(i);
+    rhs(i) = r;
     resmean = std::fabs(r) + resmean;
   }
   return resmean;
@@ -55,12 +56,9 @@ void record_bmat(const ColumnMatrix& bmat, int n, EliminationRecord& record) {
 }
 
 // Mean relative size of the correction, summed in ascending k from 0.0.
-double change_measure(const std::vector<double>& dxm, const std::vector<double>& xm, int n) {
+double change_measure(const OneBasedVector<double>& dxm, const OneBasedVector<double>& xm, int n) {
   double dsum = 0.0;
-  for (int k = 1; k <= n; ++k) {
-    const auto kk = static_cast<std::size_t>(k);
-    dsum = std::fabs(dxm[kk] / xm[kk]) + dsum;
-  }
+  for (int k = 1; k <= n; ++k) dsum = std::fabs(dxm(k) / xm(k)) + dsum;
   return dsum / static_cast<double>(n);
 }
 
@@ -85,8 +83,8 @@ void refine_solution(RunState& state) {
   solve_and_record(n, sys.amat.data.data(), c.xm.data(), pivot, sys.amat.ld, record);
   bool record_ready = first_is_bmat;
 
-  std::vector<double> sum(static_cast<std::size_t>(n) + 1, 0.0);
-  std::vector<double> rhs(static_cast<std::size_t>(n) + 1, 0.0);
+  OneBasedVector<double> sum(static_cast<std::size_t>(n) + 1, 0.0);
+  OneBasedVector<double> rhs(static_cast<std::size_t>(n) + 1, 0.0);
   for (std::int64_t it = 1; it <= maxit; ++it) {
     // The measure carries over from the previous iteration: it is never cleared here.
     sys.resmean = residual(sys.bmat, c.xm, n, sum, rhs, sys.resmean);
@@ -100,7 +98,7 @@ void refine_solution(RunState& state) {
       record_ready = true;
     }
     replay_elimination(record, rhs.data(), c.dxm.data(), pivot);
-    double& measure = sys.hist[static_cast<std::size_t>(sys.ihist)];
+    double& measure = sys.hist(sys.ihist);
     measure = change_measure(c.dxm, c.xm, n);
     if (measure < eps) {
       // The final flush includes the measure that ended the loop; that
@@ -108,10 +106,7 @@ void refine_solution(RunState& state) {
       flush_history(state, sys.ihist);
       return;
     }
-    for (int k = 1; k <= n; ++k) {
-      const auto kk = static_cast<std::size_t>(k);
-      c.xm[kk] = (c.dxm[kk] * 0.1) + c.xm[kk];  // one tenth of the correction
-    }
+    for (int k = 1; k <= n; ++k) c.xm(k) = (c.dxm(k) * 0.1) + c.xm(k);  // one tenth of the correction
     sys.ihist = sys.ihist + 1;
     if (it == maxit || sys.ihist > sys.nhist) {
       flush_history(state, sys.ihist - 1);

@@ -17,15 +17,13 @@ void write_ring_table(RunState& state) {
 
   state.mtot = state.m0;
   for (int k = 1; k <= p.ncirc; ++k) {
-    const auto kk = static_cast<std::size_t>(k);
-    c.cmass[kk] = c.xm[kk] * p.omtot;
-    state.mtot = (c.cmass[kk] * bodies) + state.mtot;
+    c.cmass(k) = c.xm(k) * p.omtot;
+    state.mtot = (c.cmass(k) * bodies) + state.mtot;
   }
 
   open_unit(unit_ring_table, std::string_view(state.fring.data(), state.fring.size()), OpenMode::create_or_open);
   for (int k = 1; k <= p.ncirc; ++k) {
-    const auto kk = static_cast<std::size_t>(k);
-    write_record(unit_ring_table, {int_item(k), real_item(c.rad[kk]), real_item(c.cmass[kk]), real_item(c.dxm[kk])});
+    write_record(unit_ring_table, {int_item(k), real_item(c.rad(k)), real_item(c.cmass(k)), real_item(c.dxm(k))});
   }
   // The ring table stays open: the end of the run closes it.
 }

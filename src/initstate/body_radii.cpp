@@ -13,22 +13,20 @@ namespace tembrix {
 RadiiResult set_body_radii(RunState& state) {
   BodyTables& bodies = state.bodies;
   const ReferenceScales& s = state.scales;
-  const auto first = static_cast<std::size_t>(state.ibfirst);
-  const auto nbtot = static_cast<std::size_t>(state.nbtot);
   bodies.omax = 0.0;
-  for (std::size_t b = first; b <= nbtot; ++b) {
-    const double m = bodies.omo[b];
+  for (int b = state.ibfirst; b <= state.nbtot; ++b) {
+    const double m = bodies.omo(b);
     // Zero masses are summed too: they add nothing but a signed zero.
-    for (int k = 0; k < 3; ++k) bodies.pmom[k] = bodies.pmom[k] + bodies.vel[k][b] * m;
+    for (std::size_t k = 0; k < 3; ++k) bodies.pmom[k] = bodies.pmom[k] + bodies.vel[k](b) * m;
     // A zero densu divides by zero here, which ends the run before any
     // record is written.
     const double rad3 = (m * 3.0) / ((s.pi * s.densu) * 4.0);
     // Tested on rad3, not on the mass, so no negative base reaches pow.
     if (rad3 < 0.0) {
-      report_negative_mass(state, static_cast<int>(b));
+      report_negative_mass(state, b);
       return RadiiResult::negative_mass;
     }
-    bodies.radb[b] = pmath::pow(rad3, s.third);
+    bodies.radb(b) = pmath::pow_third(rad3);
     if (m >= bodies.omax) bodies.omax = m;
   }
   return RadiiResult::completed;

@@ -44,14 +44,14 @@ void write_trailer(const RunState& state) {
 
 // x = (nbtot+1)^third by the power function, rounded half away from zero by
 // truncating x +- 0.5 (so 1000^third = 9.999999999999998 gives 10).
-int ncube_of(int nbtot, double third) {
-  const double x = pmath::pow(static_cast<double>(nbtot) + 1.0, third);
+int ncube_of(int nbtot) {
+  const double x = pmath::pow_third(static_cast<double>(nbtot) + 1.0);
   return static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5);
 }
 
 // Header, the record of every body b = ibfirst..nbtot, trailer.
 void write_initial_state(RunState& state) {
-  const int ncube = ncube_of(state.nbtot, state.scales.third);
+  const int ncube = ncube_of(state.nbtot);
   const NameField& name = state.params.fstate;
   open_unit(unit_state, std::string_view(name.data(), name.size()), OpenMode::create_or_open);
   write_header(state, ncube);

@@ -11,6 +11,6 @@ namespace tembrix {
 void write_initial_state(RunState& state);
 
 // The integer nearest to (nbtot+1)^third, halves away from zero.
-int ncube_of(int nbtot, double third);
+int ncube_of(int nbtot);
 
 }  // namespace tembrix

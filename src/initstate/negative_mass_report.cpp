@@ -14,7 +14,7 @@ void report_negative_mass(const RunState& state, int b) {
       char_item(" after terminal step the mass of body k = "),
       int_item(b),
       char_item(" omo(k) = "),
-      real_item(state.bodies.omo[static_cast<std::size_t>(b)]),
+      real_item(state.bodies.omo(b)),
       char_item(" is negative."),
   };
   open_unit(unit_report, std::string_view(state.frep.data(), state.frep.size()),

@@ -28,14 +28,13 @@ void tilt_bodies(RunState& state) {
   const double tilt = state.params.tilt;
   const double c = pmath::cos(tilt);
   const double s = pmath::sin(tilt);
-  const auto nbtot = static_cast<std::size_t>(state.nbtot);
-  for (std::size_t b = 2; b <= nbtot; ++b) {
-    rotate(bodies.pos[1][b], bodies.pos[2][b], c, s);
-    rotate(bodies.vel[1][b], bodies.vel[2][b], c, s);
+  for (int b = 2; b <= state.nbtot; ++b) {
+    rotate(bodies.pos[1](b), bodies.pos[2](b), c, s);
+    rotate(bodies.vel[1](b), bodies.vel[2](b), c, s);
   }
-  for (int k = 0; k < 3; ++k) {
-    bodies.pos[k][1] = 0.0;
-    bodies.vel[k][1] = 0.0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    bodies.pos[k](1) = 0.0;
+    bodies.vel[k](1) = 0.0;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,7 +17,14 @@ void run_chunks(std::size_t count, unsigned threads, const std::function<void(st
     for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
   };
   std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < n; ++t) helpers.emplace_back(drain);
+  helpers.reserve(n);  // emplace_back then throws only if a thread cannot start
+  for (std::size_t t = 1; t < n; ++t) {
+    try {
+      helpers.emplace_back(drain);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the calling thread and those running take every index
+    }
+  }
   drain();
   for (auto& h : helpers) h.join();
 }

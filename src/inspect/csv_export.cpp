@@ -22,8 +22,8 @@ void write_csv(const statefile::InitialState& state, CsvUnits units, const std::
   const double length_unit = state.trailer.lunit;
   const double speed_factor = state.trailer.vunit;
 
-  constexpr std::size_t kLongestRow = 9 * 25 + 24;  // nine numbers of at most 24 characters, commas, line end
-  std::vector<char> block(kCsvBlock + kLongestRow);
+  constexpr std::size_t longest_row = 9 * 25 + 24;  // nine numbers of at most 24 characters, commas, line end
+  std::vector<char> block(csv_block + longest_row);
   std::size_t used = 0;
   const auto flush = [&] {
     if (used > 0 && std::fwrite(block.data(), 1, used, file.get()) != used) fail();
@@ -52,7 +52,7 @@ void write_csv(const statefile::InitialState& state, CsvUnits units, const std::
     block[used++] = ',';
     put(si ? b.radius[i] * length_unit : b.radius[i]);
     block[used++] = '\n';
-    if (used >= kCsvBlock) flush();
+    if (used >= csv_block) flush();
   }
   flush();
   if (std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0) fail();

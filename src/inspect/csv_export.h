@@ -21,6 +21,6 @@ void write_csv(const statefile::InitialState& state, CsvUnits units, const std::
 
 // Rows are collected in blocks of this many bytes (and at most one row more)
 // before they are written: few writes, bounded memory.
-inline constexpr std::size_t kCsvBlock = 1u << 20;
+inline constexpr std::size_t csv_block = 1u << 20;
 
 }  // namespace tembrix::inspect

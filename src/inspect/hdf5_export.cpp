@@ -14,8 +14,8 @@ namespace {
 // Closes an HDF5 handle at the end of its scope.
 class Handle {
  public:
-  Handle(hid_t id, herr_t (*close)(hid_t), const std::string& what, const std::string& path)
-      : id_(id), close_(close) {
+  Handle(hid_t id, herr_t (*closer)(hid_t), const std::string& what, const std::string& path)
+      : id_(id), close_(closer) {
     if (id_ < 0) throw std::runtime_error(path + ": HDF5 cannot create " + what);
   }
   ~Handle() {

@@ -33,7 +33,7 @@ struct Totals {
   void add(const Totals& t) {
     mass += t.mass;
     abs_mass += t.abs_mass;
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       moment[c] += t.moment[c];
       momentum[c] += t.momentum[c];
       angular[c] += t.angular[c];
@@ -41,7 +41,7 @@ struct Totals {
     moment_scale += t.moment_scale;
     momentum_scale += t.momentum_scale;
     angular_scale += t.angular_scale;
-    for (int c = 0; c < 6; ++c) second[c] += t.second[c];
+    for (std::size_t c = 0; c < 6; ++c) second[c] += t.second[c];
   }
 };
 
@@ -54,7 +54,7 @@ Totals totals_of(const statefile::StateBodies& b, std::size_t first, std::size_t
     const Vec l = cross(r, v);
     t.mass += m;
     t.abs_mass += std::fabs(m);
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       t.moment[c] += m * r[c];
       t.momentum[c] += m * v[c];
       t.angular[c] += m * l[c];
@@ -105,17 +105,17 @@ CheckLine line(const std::string& name, long double worst, const std::string& wh
 // and then added one at a time in body order. A body of zero mass adds zero;
 // one at f's very position adds an infinity or NaN, which fails the check.
 Vec pull_on(const statefile::StateBodies& b, std::size_t f, std::size_t first, std::size_t last) {
-  constexpr std::size_t kRun = 256;  // terms formed at a time: a few kilobytes, kept in the L1 cache
+  constexpr std::size_t terms_per_run = 256;  // terms formed at a time: a few kilobytes, kept in the L1 cache
   const double fx = b.pos[0][f], fy = b.pos[1][f], fz = b.pos[2][f];
   const double* m = b.mass.data();
   const double* x = b.pos[0].data();
   const double* y = b.pos[1].data();
   const double* z = b.pos[2].data();
   long double ax = 0, ay = 0, az = 0;
-  double tx[kRun], ty[kRun], tz[kRun];
+  double tx[terms_per_run], ty[terms_per_run], tz[terms_per_run];
   const auto add_run = [&](std::size_t from, std::size_t to) {
-    for (std::size_t start = from; start < to; start += kRun) {
-      const std::size_t count = std::min(kRun, to - start);
+    for (std::size_t start = from; start < to; start += terms_per_run) {
+      const std::size_t count = std::min(terms_per_run, to - start);
       for (std::size_t k = 0; k < count; ++k) {
         const std::size_t j = start + k;
         const double dx = x[j] - fx, dy = y[j] - fy, dz = z[j] - fz;
@@ -168,10 +168,10 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
   const std::size_t nbc = result.bodies_per_ring;
 
   // Totals over all bodies.
-  const std::size_t body_chunks = chunks_of(n, kBodyChunk);
+  const std::size_t body_chunks = chunks_of(n, body_chunk);
   std::vector<Totals> partial(body_chunks);
   run_chunks(body_chunks, options.threads, [&](std::size_t c) {
-    partial[c] = totals_of(b, c * kBodyChunk, std::min(n, (c + 1) * kBodyChunk));
+    partial[c] = totals_of(b, c * body_chunk, std::min(n, (c + 1) * body_chunk));
   });
   Totals t;
   for (const Totals& p : partial) t.add(p);
@@ -210,7 +210,7 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
   std::vector<BodyWorst> worst(body_chunks);
   run_chunks(body_chunks, options.threads, [&](std::size_t c) {
     BodyWorst& w = worst[c];
-    for (std::size_t i = c * kBodyChunk; i < std::min(n, (c + 1) * kBodyChunk); ++i) {
+    for (std::size_t i = c * body_chunk; i < std::min(n, (c + 1) * body_chunk); ++i) {
       const Vec r = position(b, i);
       const Vec v = velocity(b, i);
       const Vec expected = cross(omega, r);
@@ -247,14 +247,14 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
   run_chunks(ring_count * body_chunks, options.threads, [&](std::size_t item) {
     const std::size_t k = item / body_chunks;
     const std::size_t c = item % body_chunks;
-    pulls[item] = pull_on(b, 1 + k * nbc, c * kBodyChunk, std::min(n, (c + 1) * kBodyChunk));
+    pulls[item] = pull_on(b, 1 + k * nbc, c * body_chunk, std::min(n, (c + 1) * body_chunk));
   });
   Worst balance;
   result.balance.resize(ring_count);
   for (std::size_t k = 0; k < ring_count; ++k) {
     Vec a{0, 0, 0};
     for (std::size_t c = 0; c < body_chunks; ++c) {
-      for (int q = 0; q < 3; ++q) a[q] += pulls[k * body_chunks + c][q];
+      for (std::size_t q = 0; q < 3; ++q) a[q] += pulls[k * body_chunks + c][q];
     }
     const std::size_t f = 1 + k * nbc;
     const Vec r = position(b, f);

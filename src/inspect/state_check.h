@@ -62,6 +62,6 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
 
 // Bodies per chunk of the passes over all bodies; a size that keeps a chunk's
 // arrays in the cache and gives every core many chunks of the largest state.
-inline constexpr std::size_t kBodyChunk = 1u << 14;
+inline constexpr std::size_t body_chunk = 1u << 14;
 
 }  // namespace tembrix::inspect

@@ -43,7 +43,7 @@ double cr_pow_third(double x) {
   double r;
   if (special_base(x, &r)) return r;
   if (detail::try_pow_third(x, &r)) return r;
-  return detail::mpfr_pow_positive(x, 0x1.5555555555555p-2);
+  return detail::mpfr_pow_positive(x, 1.0 / 3.0);
 }
 
 double cr_pow_threehalf(double x) {

@@ -238,13 +238,13 @@ std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n) {
   return undecided;
 }
 
-double pow_threehalf(double x) {
+double libc_pow_threehalf(double x) {
   double y;
   if (try_pow_threehalf(x, &y)) return y;
   return std::pow(x, 1.5);
 }
 
-void pow_threehalf_n(const double* x, double* out, int n) {
+void libc_pow_threehalf_n(const double* x, double* out, int n) {
   int k = 0;
 #if TEMBRIX_X86_PATHS
   if (machine.avx2) {
@@ -262,7 +262,7 @@ void pow_threehalf_n(const double* x, double* out, int n) {
     }
   }
 #endif
-  for (; k < n; ++k) out[k] = pow_threehalf(x[k]);
+  for (; k < n; ++k) out[k] = libc_pow_threehalf(x[k]);
 }
 
 }  // namespace tembrix::pmath

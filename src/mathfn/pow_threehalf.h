@@ -23,10 +23,10 @@ std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n);
 
 // The C library's pow(x, 1.5), bit for bit and with the same IEEE flags,
 // computed by the fast path wherever that path decides.
-double pow_threehalf(double x);
+double libc_pow_threehalf(double x);
 
-// out[k] = pow_threehalf(x[k]) for k = 0..n-1 (n >= 0), four at a time where
+// out[k] = libc_pow_threehalf(x[k]) for k = 0..n-1 (n >= 0), four at a time where
 // the CPU has AVX2; each undecided lane goes to the C library on its own.
-void pow_threehalf_n(const double* x, double* out, int n);
+void libc_pow_threehalf_n(const double* x, double* out, int n);
 
 }  // namespace tembrix::pmath

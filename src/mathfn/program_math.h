@@ -1,4 +1,4 @@
-// The sine, cosine and power of the program. Every phase takes these three
+// The sine, cosine and powers of the program. Every phase takes these
 // functions from here and nowhere else, so one build option decides where they
 // come from: the C library's (the default), or the program's own correctly
 // rounded functions (TEMBRIX_PORTABLE_MATH), which give the same bits on every
@@ -18,15 +18,20 @@ double cos(double x);
 // several of them together.
 void cos_n(const double* x, double* out, int n);
 
-// x raised to y. The program uses two exponents only, `threehalf` (1.5) and
-// `third` (the double nearest 1/3); any other y is still answered. Raises the
-// IEEE flags that the C library's pow raises: invalid for a negative base with
-// a non-integer exponent, overflow when the result is too large.
-double pow(double x, double y);
+// The two powers of the program, each the general power function with one
+// fixed exponent (never a square or cube root): pow_third(x) is pow(x, third),
+// third = 1.0 / 3.0 (the double nearest 1/3, 0x1.5555555555555p-2), the
+// exponent of every cube root; pow_threehalf(x) is pow(x, 1.5), the distance
+// law of the interaction matrix. Bit for bit the C library's pow with that
+// exponent in the default build, correctly rounded in the portable one; both
+// raise the IEEE flags of pow: invalid for a negative base, overflow when the
+// result is too large.
+double pow_third(double x);
+double pow_threehalf(double x);
 
-// out[k] = pow(x[k], y) for k = 0..n-1 (n >= 0), each bit for bit and flag for
-// flag as pow(x[k], y): the matrix asks for a circle's powers at once, so that
-// a build can compute several of them together.
-void pow_n(const double* x, double y, double* out, int n);
+// out[k] = pow_threehalf(x[k]) for k = 0..n-1 (n >= 0), each bit for bit and
+// flag for flag: the matrix asks for a circle's powers at once, so that a
+// build can compute several of them together.
+void pow_threehalf_n(const double* x, double* out, int n);
 
 }  // namespace tembrix::pmath

@@ -14,17 +14,8 @@ void cos_n(const double* x, double* out, int n) {
   for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
 }
 
-double pow(double x, double y) {
-  if (y == 1.5) return pow_threehalf(x);
-  return std::pow(x, y);
-}
-
-void pow_n(const double* x, double y, double* out, int n) {
-  if (y == 1.5) {
-    pow_threehalf_n(x, out, n);
-    return;
-  }
-  for (int k = 0; k < n; ++k) out[k] = std::pow(x[k], y);
-}
+double pow_third(double x) { return std::pow(x, 1.0 / 3.0); }
+double pow_threehalf(double x) { return libc_pow_threehalf(x); }
+void pow_threehalf_n(const double* x, double* out, int n) { libc_pow_threehalf_n(x, out, n); }
 
 }  // namespace tembrix::pmath

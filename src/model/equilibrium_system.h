@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/one_based.h"
+
 namespace tembrix {
 
 // Column-by-column matrix of ld rows and ld+1 columns: entry (i, k) is element
@@ -34,7 +36,7 @@ inline constexpr int history_capacity = 3000;
 struct EquilibriumSystem {
   ColumnMatrix amat;  // the system, columns 1..ncirc the pull coefficients, ncirc+1 the right-hand side; reduced by the first solve
   ColumnMatrix bmat;  // untouched copy of amat, from which every residual is formed
-  std::array<double, history_capacity + 1> hist{};  // change measures of the refinement, positions 1..nhist
+  OneBasedArray<double, history_capacity + 1> hist{};  // change measures of the refinement, positions 1..nhist
   int nhist = 0;         // capacity of hist in use (history_capacity)
   int ihist = 0;         // next free position in hist
   int ifile = 0;         // number of the next convergence-history file

@@ -19,7 +19,7 @@ void RunState::allocate_tables() {
   const std::size_t count = n * m + 2;  // bodies 1..nbtot, entry 0 unused
   bodies.omo.assign(count, 0.0);
   bodies.radb.assign(count, 0.0);
-  for (int c = 0; c < 3; ++c) {
+  for (std::size_t c = 0; c < 3; ++c) {
     bodies.pos[c].assign(count, 0.0);
     bodies.vel[c].assign(count, 0.0);
   }

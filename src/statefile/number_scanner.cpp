@@ -42,14 +42,14 @@ std::string What::str() const {
 }
 
 NumberScanner::NumberScanner(std::FILE* file, std::string name, std::size_t buffer_bytes)
-    : file_(file), name_(std::move(name)), buf_(buffer_bytes > 2 * kMaxToken ? buffer_bytes : 2 * kMaxToken) {}
+    : file_(file), name_(std::move(name)), buf_(buffer_bytes > 2 * max_token ? buffer_bytes : 2 * max_token) {}
 
 ReadError NumberScanner::error(const std::string& message) const {
   return ReadError(name_ + ":" + std::to_string(token_line_) + ": " + message);
 }
 
 void NumberScanner::refill() {
-  if (eof_ || end_ - pos_ > kMaxToken) return;
+  if (eof_ || end_ - pos_ > max_token) return;
   // Keep the unread tail and fill the buffer up behind it.
   std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
   consumed_ += pos_;
@@ -85,7 +85,7 @@ void NumberScanner::expect_end(std::string_view after) {
   token_line_ = line_;
   refill();
   std::size_t n = 0;
-  while (pos_ + n < end_ && n <= kMaxToken && !is_separator(buf_[pos_ + n])) ++n;
+  while (pos_ + n < end_ && n <= max_token && !is_separator(buf_[pos_ + n])) ++n;
   throw error("expected the end of the file after " + std::string(after) + ", found " +
               shown(std::string_view(buf_.data() + pos_, n)));
 }
@@ -104,7 +104,7 @@ void NumberScanner::next_token(What what, std::string_view kind) {
   refill();  // the whole token is now in the buffer, unless it is too long
   std::size_t n = 0;
   while (pos_ + n < end_ && !is_separator(buf_[pos_ + n])) {
-    if (n == kMaxToken) {
+    if (n == max_token) {
       token_.assign(buf_.data() + pos_, n);
       bad_token(what, kind, " (a token of more than 64 characters)");
     }
@@ -121,7 +121,7 @@ double NumberScanner::real(What what) {
   // hexadecimal digits, and knows no D exponent.
   // The token in from_chars' syntax: no plus sign, e for the exponent letter.
   struct {
-    char data[kMaxToken + 1];
+    char data[max_token + 1];
     std::size_t len = 0;
     void operator+=(char c) { data[len++] = c; }
   } text;

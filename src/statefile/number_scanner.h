@@ -27,12 +27,12 @@ class NumberScanner {
  public:
   // Reads from `file` (not owned, left open); `name` is the file name used in
   // messages. `buffer_bytes` is the size of the read buffer; it must exceed
-  // the longest token (kMaxToken).
+  // the longest token (max_token).
   NumberScanner(std::FILE* file, std::string name, std::size_t buffer_bytes = 1u << 20);
 
   // The longest token accepted: far more than any number needs (a double
   // written with 17 digits and a 4-digit exponent is under 30 characters).
-  static constexpr std::size_t kMaxToken = 64;
+  static constexpr std::size_t max_token = 64;
 
   // Reads the next number as a real. Accepts an optional sign, digits with at
   // most one decimal point, and an optional exponent introduced by E, D, e or d
@@ -62,7 +62,7 @@ class NumberScanner {
  private:
   // Skips separators; returns false at the end of the file.
   bool skip_blanks();
-  // Makes at least kMaxToken + 1 bytes available when the file holds them.
+  // Makes at least max_token + 1 bytes available when the file holds them.
   void refill();
   // Reads the next token into token_; throws at the end of the file.
   void next_token(What what, std::string_view kind);

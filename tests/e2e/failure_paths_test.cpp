@@ -131,6 +131,30 @@ TEST(FailurePaths, OverflowInTheMassSplitEndsTheRunBeforeTheRadiiFileIsOpened) {
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"QxStrfi1.dat", "Tembrix2.dat"}));
 }
 
+// The fault of set_code_units is reported as it happens, not as the placement
+// after it would compound it. Circle masses near 1e-223 kg at a radius of
+// 1e-111 m rotating in 6.3e-50 s make the base of the length unit underflow
+// to 0.0, so lunit = 0 and vunit = 1/(lunit*tunit) divides by zero. The
+// placement would then divide by lunit too and multiply sin(0) by the
+// infinite radius, an invalid operation; the diagnostic names the division.
+TEST(FailurePaths, DivisionByZeroInTheCodeUnitsIsReportedBeforeThePlacement) {
+  ScratchDir dir;
+  Parameters p;
+  p.iradf = "1";
+  p.omtot = "1.0";
+  p.fcen = "0.0";
+  p.iphase = "1";
+  p.period = "2.0D-57";
+  dir.write("Tembrix2.dat", p.text());
+  dir.write("radii.dat", "1 1.0D-111\n");
+  const RunResult r = run_in(dir.path(), binary);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\r\nrun-time error: arithmetic fault\r\n- floating-point division by zero\r\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(dir.exists("QxNcRMEr.dat"));  // the ring table, written before the code units
+  EXPECT_FALSE(dir.exists("state.dat"));
+}
+
 TEST(FailurePaths, ShortRadiiFileFailsAtItsEnd) {
   ScratchDir dir;
   Parameters p = three_circles();

@@ -69,7 +69,7 @@ TEST_P(PhaseFile, EveryFileMatchesThePlainModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PhaseFile, ::testing::ValuesIn(phase_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A missing phase file is created empty by its opening and fails on its first record.
 TEST(PhaseFileMissing, IsCreatedEmptyAndEndsTheRun) {

@@ -120,11 +120,12 @@ TEST_P(Physics, FirstBodyOfEveryCircleIsInRadialBalanceAndTheSetRotatesRigidly) 
   for (const Body& b : s.bodies) total += b.m;
   EXPECT_NEAR(static_cast<double>(total), 1.0, 1e-14);
 
-  for (int k = 1; k <= c.ncirc; ++k) {
-    const std::size_t first = 1 + static_cast<std::size_t>(k - 1) * c.nbc;
+  const auto nbc = static_cast<std::size_t>(c.nbc);
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(c.ncirc); ++k) {
+    const std::size_t first = 1 + (k - 1) * nbc;
     const Real rad = real(ring[4 * (k - 1) + 1]);
     const Real cmass = real(ring[4 * (k - 1) + 2]);
-    for (int j = 0; j < c.nbc; ++j) {
+    for (std::size_t j = 0; j < nbc; ++j) {
       const Body& b = s.bodies[first + j];
       const Vec3 rel = b.r - centre.r;
       // On its circle, with the circle's mass, in the tilted plane, moving
@@ -159,7 +160,7 @@ const Config configs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, Physics, ::testing::ValuesIn(configs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace tembrix::test

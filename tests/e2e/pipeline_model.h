@@ -30,6 +30,7 @@
 
 #include "initstate/initial_state_model.h"
 #include "mathfn/program_math.h"
+#include "model/one_based.h"
 #include "model/run_state.h"
 #include "oracles/matrix_reference.h"
 #include "oracles/refinement_reference.h"
@@ -67,7 +68,7 @@ class PipelineModel {
   }
 
  private:
-  using Vec = std::vector<double>;
+  using Vec = OneBasedVector<double>;
   struct End {};  // the run has ended; out_ says how
 
   [[noreturn]] void end(int status) {
@@ -159,16 +160,16 @@ class PipelineModel {
   void layout() {
     const int n = p_.ncirc;
     phi_.assign(static_cast<std::size_t>(n + 1), Vec(static_cast<std::size_t>(p_.nbc + 1), 0.0));
-    for (int k = 1; k <= n; ++k) phi_[k][1] = (p_.iphase == 1 || k % 2 == 1) ? 0.0 : dphi_ * 0.5;
+    for (int k = 1; k <= n; ++k) phi_(k)(1) = (p_.iphase == 1 || k % 2 == 1) ? 0.0 : dphi_ * 0.5;
     std::int32_t ignored = 0;
     if (p_.iphf == 1) {
       open("QxStrfi0.dat");
       PlainFreeFormat in(fs_["QxStrfi0.dat"]);
       for (int k = 1; k <= n; ++k)
-        if (!in.read(ignored, phi_[k][1])) end(1);
+        if (!in.read(ignored, phi_(k)(1))) end(1);
     } else {
       open("QxStrfi1.dat");
-      for (int k = 1; k <= n; ++k) write("QxStrfi1.dat", {plain_int(k), plain_real(phi_[k][1])});
+      for (int k = 1; k <= n; ++k) write("QxStrfi1.dat", {plain_int(k), plain_real(phi_(k)(1))});
     }
     m0_ = p_.fcen * p_.omtot;
     const double mring = p_.omtot - m0_;
@@ -179,20 +180,20 @@ class PipelineModel {
       open(name);
       PlainFreeFormat in(fs_[name]);
       for (int k = 1; k <= n; ++k)
-        if (!in.read(ignored, rad_[k])) end(1);
+        if (!in.read(ignored, rad_(k))) end(1);
       report_head();
-      for (int k = 2; k <= n; ++k) write("ErTembri.dat", {plain_int(k), plain_real(rad_[k])});
+      for (int k = 2; k <= n; ++k) write("ErTembri.dat", {plain_int(k), plain_real(rad_(k))});
       return;
     }
     double p = cmass1_ * sring_;
     p = p + m0_;
     p = p * 6.67259e-11;
     p = p / omega2_;
-    rad_[1] = tembrix::pmath::pow(p, third_);
+    rad_(1) = tembrix::pmath::pow_third(p);
     report_head();
     for (int k = 2; k <= n; ++k) {
-      rad_[k] = (rad_[1] * k) * p_.drad;
-      write("ErTembri.dat", {plain_int(k), plain_real(rad_[k])});
+      rad_(k) = (rad_(1) * k) * p_.drad;
+      write("ErTembri.dat", {plain_int(k), plain_real(rad_(k))});
     }
   }
 
@@ -201,15 +202,15 @@ class PipelineModel {
     write("ErTembri.dat", {plain_text("Initial masses of the central and the body of the"),
                            plain_text(" 1-st circle "), plain_real(m0_), plain_real(cmass1_)});
     write("ErTembri.dat", {plain_text("Radii of the circles")});
-    write("ErTembri.dat", {plain_text("           1   "), plain_real(rad_[1])});
+    write("ErTembri.dat", {plain_text("           1   "), plain_real(rad_(1))});
   }
 
   void scales() {
     tunit_ = 1.0 / (tper_ * 100.0);
     omegau_ = omega_ / tunit_;
-    const double runit = rad_[1];
+    const double runit = rad_(1);
     rrel_.assign(rad_.size(), 0.0);
-    for (int k = 1; k <= p_.ncirc; ++k) rrel_[k] = rad_[k] / runit;
+    for (int k = 1; k <= p_.ncirc; ++k) rrel_(k) = rad_(k) / runit;
     gfac_ = (((runit * runit) * omega2_) * runit) / (6.67259e-11 * p_.omtot);
   }
 
@@ -227,14 +228,13 @@ class PipelineModel {
     eq_.scales.gfac = gfac_;
     eq_.scales.dphi = dphi_;
     for (int k = 1; k <= n; ++k) {
-      const auto kk = static_cast<std::size_t>(k);
-      eq_.circles.rad[kk] = rad_[kk];
-      eq_.circles.rrel[kk] = rrel_[kk];
-      eq_.circles.phi(k, 1) = phi_[kk][1];
+      eq_.circles.rad(k) = rad_(k);
+      eq_.circles.rrel(k) = rrel_(k);
+      eq_.circles.phi(k, 1) = phi_(k)(1);
     }
     build_interaction_matrix_reference(eq_);
     for (int k = 1; k <= n; ++k)
-      for (int j = 2; j <= p_.nbc; ++j) phi_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] = eq_.circles.phi(k, j);
+      for (int j = 2; j <= p_.nbc; ++j) phi_(k)(j) = eq_.circles.phi(k, j);
   }
 
   // One history file: hist(1..count) under the number ifile.
@@ -244,7 +244,7 @@ class PipelineModel {
     name.erase(0, name.find_first_not_of(' '));
     open(name);
     for (int m = 1; m <= count; ++m)
-      write(name, {plain_int((s.system.ifile - 1) * 3000 + m), plain_real(s.system.hist[static_cast<std::size_t>(m)])});
+      write(name, {plain_int((s.system.ifile - 1) * 3000 + m), plain_real(s.system.hist(m))});
   }
 
   // The refinement by the plain reference of tests/oracles/ (a full re-solve
@@ -262,12 +262,12 @@ class PipelineModel {
     mtot_ = m0_;
     cmass_.assign(xm_.size(), 0.0);
     for (int k = 1; k <= p_.ncirc; ++k) {
-      cmass_[k] = xm_[k] * p_.omtot;
-      mtot_ = (cmass_[k] * p_.nbc) + mtot_;
+      cmass_(k) = xm_(k) * p_.omtot;
+      mtot_ = (cmass_(k) * p_.nbc) + mtot_;
     }
     open("QxNcRMEr.dat");
     for (int k = 1; k <= p_.ncirc; ++k)
-      write("QxNcRMEr.dat", {plain_int(k), plain_real(rad_[k]), plain_real(cmass_[k]), plain_real(dxm_[k])});
+      write("QxNcRMEr.dat", {plain_int(k), plain_real(rad_(k)), plain_real(cmass_(k)), plain_real(dxm_(k))});
   }
 
   // Code units, placement, tilt, barycentre and radii; a negative mass ends the run.
@@ -283,7 +283,7 @@ class PipelineModel {
     in.omegau = omegau_;
     in.cmass = cmass_;
     in.rrel = rrel_;
-    in.runit = rad_[1];
+    in.runit = rad_(1);
     in.phi = phi_;
     eq_ = RunState{};
     m_ = model_initial_state(in);
@@ -291,7 +291,7 @@ class PipelineModel {
       const std::vector<PlainItem> items = {
           plain_text("*05Qx Computing Error of Programm  Tembrix2 *** "),
           plain_text(" after terminal step the mass of body k = "), plain_int(b),
-          plain_text(" omo(k) = "), plain_real(m_.omo[b]), plain_text(" is negative.")};
+          plain_text(" omo(k) = "), plain_real(m_.omo(b)), plain_text(" is negative.")};
       open("ErTembri.dat");
       write("ErTembri.dat", items);
       out_.console = plain_console_message(items);
@@ -300,7 +300,7 @@ class PipelineModel {
   }
 
   void state_file() {
-    const double x = tembrix::pmath::pow(static_cast<double>(m_.nbtot + 1), third_);
+    const double x = tembrix::pmath::pow_third(static_cast<double>(m_.nbtot + 1));
     const int ncube = static_cast<int>(x + 0.5);
     const std::string name = file_name(p_.fstate);
     const PlainItem z = plain_real(0.0);
@@ -310,11 +310,11 @@ class PipelineModel {
                  z, z, z, z, z, z, plain_real(p_.hval), plain_int(1), plain_int(1), plain_int(m_.nbtot),
                  plain_real(1.0), plain_real(0.5), plain_real(0.25), plain_int(ncube)});
     for (int b = 1; b <= m_.nbtot; ++b) {
-      write(name, {plain_real(m_.omo[b]), plain_real(m_.pos[b][1]), plain_real(m_.pos[b][2]),
-                   plain_real(m_.pos[b][3]), plain_real(m_.vel[b][1]), plain_real(m_.vel[b][2]),
-                   plain_real(m_.vel[b][3]), plain_real(m_.zv1[b][1]), plain_real(m_.zv1[b][2]),
-                   plain_real(m_.zv1[b][3]), plain_real(m_.zv2[b][1]), plain_real(m_.zv2[b][2]),
-                   plain_real(m_.zv2[b][3]), plain_real(m_.radb[b]), plain_real(m_.zs[b])});
+      write(name, {plain_real(m_.omo(b)), plain_real(m_.pos(b)(1)), plain_real(m_.pos(b)(2)),
+                   plain_real(m_.pos(b)(3)), plain_real(m_.vel(b)(1)), plain_real(m_.vel(b)(2)),
+                   plain_real(m_.vel(b)(3)), plain_real(m_.zv1(b)(1)), plain_real(m_.zv1(b)(2)),
+                   plain_real(m_.zv1(b)(3)), plain_real(m_.zv2(b)(1)), plain_real(m_.zv2(b)(2)),
+                   plain_real(m_.zv2(b)(3)), plain_real(m_.radb(b)), plain_real(m_.zs(b))});
     }
     const PlainItem i0 = plain_int(0);
     write(name, {plain_int(p_.itag), plain_int(m_.nbtot), plain_real(mtot_), plain_real(m_.lunit),
@@ -328,7 +328,7 @@ class PipelineModel {
   double pi_ = 0, twopi_ = 0, third_ = 0, dphi_ = 0, tper_ = 0, omega_ = 0, omega2_ = 0, sring_ = 0;
   double m0_ = 0, cmass1_ = 0, tunit_ = 0, omegau_ = 0, gfac_ = 0, mtot_ = 0;
   RunState eq_;  // the matrix and the refinement
-  std::vector<Vec> phi_;
+  OneBasedVector<Vec> phi_;
   Vec rad_, rrel_, xm_, dxm_, cmass_;
   InitialStateModel m_;
 };

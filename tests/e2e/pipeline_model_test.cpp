@@ -94,7 +94,7 @@ TEST(PipelineModel, NegativeMassLeavesAnEarlierStateFileUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PipelineModelRun, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace tembrix::test

@@ -129,7 +129,7 @@ TEST_P(SizeBoundaryRun, EveryFileMatchesThePlainModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeBoundaryRun, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace tembrix::test

@@ -41,8 +41,8 @@ TEST(Layout, PhaseOffsetsAndThePhaseFile) {
     lay_out_circles(*state);
     std::string expected;
     for (int k = 1; k <= c.ncirc; ++k) {
-      EXPECT_EQ(state->circles.phi(k, 1), c.offsets[k - 1]) << c.iphase << " circle " << k;
-      expected += int_real_line(k, c.offsets[k - 1]);
+      EXPECT_EQ(state->circles.phi(k, 1), c.offsets[static_cast<std::size_t>(k - 1)]) << c.iphase << " circle " << k;
+      expected += int_real_line(k, c.offsets[static_cast<std::size_t>(k - 1)]);
     }
     EXPECT_EQ(work.read("QxStrfi1.dat"), expected);
     EXPECT_FALSE(work.exists("QxStrfi0.dat"));
@@ -78,15 +78,15 @@ TEST(Layout, MassSplitAndComputedRadii) {
     set_constants(*state);
     lay_out_circles(*state);
     const ReferenceScales& s = state->scales;
-    const std::vector<double>& rad = state->circles.rad;
+    const OneBasedVector<double>& rad = state->circles.rad;
     EXPECT_EQ(state->m0, 2.0e30);
     EXPECT_EQ(state->mring, 0.0);
     EXPECT_EQ(state->circles.cmass[1], 0.0);
     // All the mass in the centre: rad(1) is the Kepler radius of the period.
     // third is below 1/3 by 2^-54, so the cube misses by about ln(p) * 2^-54.
-    EXPECT_EQ(rad[1], tembrix::pmath::pow((2.0e30 * s.grav) / s.omega2, s.third));
+    EXPECT_EQ(rad[1], tembrix::pmath::pow_third((2.0e30 * s.grav) / s.omega2));
     EXPECT_NEAR(rad[1] * rad[1] * rad[1] * s.omega2 / (s.grav * 2.0e30), 1.0, 1e-14);
-    for (int k = 2; k <= 4; ++k) EXPECT_EQ(rad[k], (rad[1] * k) * drad) << drad << " " << k;
+    for (int k = 2; k <= 4; ++k) EXPECT_EQ(rad(k), (rad(1) * k) * drad) << drad << " " << k;
     if (drad == 0.5) {
       EXPECT_EQ(rad[2], rad[1]);
     }
@@ -124,7 +124,7 @@ std::string expected_report(const RunState& state) {
   text.append(test::field(test::real_text(state.circles.cmass[1]), 24)).append("\r\n");
   text.append(" Radii of the circles\r\n");
   text.append("            1   ").append(test::field(test::real_text(rad[1]), 24)).append("\r\n");
-  for (int k = 2; k <= state.params.ncirc; ++k) text += int_real_line(k, rad[k]);
+  for (int k = 2; k <= state.params.ncirc; ++k) text += int_real_line(k, rad(k));
   return text;
 }
 

@@ -36,7 +36,7 @@ std::unique_ptr<RunState> laid_out(int ncirc, int nbc, const std::vector<double>
   state->m0 = setup.fcen * setup.omtot;
   for (int k = 1; k <= ncirc; ++k) {
     state->circles.phi(k, 1) = offsets[static_cast<std::size_t>(k - 1)];
-    state->circles.rad[static_cast<std::size_t>(k)] = radii[static_cast<std::size_t>(k - 1)];
+    state->circles.rad(k) = radii[static_cast<std::size_t>(k - 1)];
   }
   set_scales(*state);
   return state;

@@ -49,11 +49,11 @@ TEST(Pipeline, RingTableRecords) {
   std::string expected;
   double mtot = state->m0;
   for (int k = 1; k <= 4; ++k) {
-    const double cmass = state->circles.xm[k] * 2.0e30;
-    EXPECT_EQ(state->circles.cmass[k], cmass);
+    const double cmass = state->circles.xm(k) * 2.0e30;
+    EXPECT_EQ(state->circles.cmass(k), cmass);
     mtot = (cmass * 6.0) + mtot;
     expected.append(" ").append(test::field(std::to_string(k), 11));
-    expected.append(" ").append(test::field(test::real_text(state->circles.rad[k]), 24));
+    expected.append(" ").append(test::field(test::real_text(state->circles.rad(k)), 24));
     expected.append(" ").append(test::field(test::real_text(cmass), 24)).append("\r\n");
     expected.append(" ").append(test::field(test::real_text(0.0), 24)).append("\r\n");
   }
@@ -111,9 +111,9 @@ TEST(Pipeline, ProductionPhasesMatchPlainPhases) {
     ASSERT_EQ(fast_dir.files(), plain_dir.files());
     for (const std::string& name : fast_dir.files()) EXPECT_EQ(fast_dir.read(name), plain_dir.read(name)) << name;
     for (int k = 1; k <= c.ncirc; ++k) {
-      EXPECT_EQ(bits(fast->circles.xm[k]), bits(plain->circles.xm[k])) << k;
-      EXPECT_EQ(bits(fast->circles.dxm[k]), bits(plain->circles.dxm[k])) << k;
-      EXPECT_EQ(bits(fast->circles.cmass[k]), bits(plain->circles.cmass[k])) << k;
+      EXPECT_EQ(bits(fast->circles.xm(k)), bits(plain->circles.xm(k))) << k;
+      EXPECT_EQ(bits(fast->circles.dxm(k)), bits(plain->circles.dxm(k))) << k;
+      EXPECT_EQ(bits(fast->circles.cmass(k)), bits(plain->circles.cmass(k))) << k;
     }
     EXPECT_EQ(bits(fast->mtot), bits(plain->mtot));
     EXPECT_EQ(bits(fast->system.resmean), bits(plain->system.resmean));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "equilibrium_support.h"
+#include "model/one_based.h"
 #include "oracles/refinement_reference.h"
 #include "oracles/solver_reference.h"
 
@@ -53,14 +54,14 @@ std::function<double(int, int)> random_system(unsigned seed) {
 // b - x exactly: each iteration takes one tenth of the distance to b.
 std::unique_ptr<RunState> damped_walk(double eps, int maxit, std::vector<double> x0, std::vector<double> b) {
   const int n = static_cast<int>(x0.size());
-  auto state = system_state(n, eps, maxit, [&](int i, int k) { return k == n + 1 ? b[i - 1] : (i == k ? 1.0 : 0.0); });
+  auto state = system_state(n, eps, maxit, [&](int i, int k) { return k == n + 1 ? b[static_cast<std::size_t>(i - 1)] : (i == k ? 1.0 : 0.0); });
   for (int i = 1; i <= n; ++i) state->system.amat(i, n + 1) = x0[static_cast<std::size_t>(i - 1)];
   return state;
 }
 
 std::string history_text(const RunState& state, int first_number, int count) {
   std::string text;
-  for (int m = 1; m <= count; ++m) text += int_real_line(first_number + m - 1, state.system.hist[m]);
+  for (int m = 1; m <= count; ++m) text += int_real_line(first_number + m - 1, state.system.hist(m));
   return text;
 }
 
@@ -69,13 +70,13 @@ TEST(Refinement, NoIterationWithoutPositiveLimit) {
     WorkDir work;
     auto state = system_state(4, 1.0e-12, maxit, random_system(1));
     auto block = state->system.amat.data;
-    std::vector<double> direct(5, 0.0);
+    OneBasedVector<double> direct(5, 0.0);
     double pivot = 0.0;
     solve_system_reference(4, block.data(), direct.data(), pivot, 4);
     refine_solution(*state);
     for (int k = 1; k <= 4; ++k) {
-      EXPECT_EQ(bits(state->circles.xm[k]), bits(direct[k])) << k;
-      EXPECT_EQ(state->circles.dxm[k], 0.0) << k;
+      EXPECT_EQ(bits(state->circles.xm(k)), bits(direct(k))) << k;
+      EXPECT_EQ(state->circles.dxm(k), 0.0) << k;
     }
     EXPECT_EQ(state->system.resmean, 0.0);
     EXPECT_TRUE(work.files().empty()) << maxit;
@@ -88,7 +89,7 @@ TEST(Refinement, ResidualTestEndingTheFirstIterationWritesOneRecord) {
   refine_solution(*state);
   EXPECT_EQ(work.files(), std::vector<std::string>{"1i"});
   EXPECT_EQ(work.read("1i"), int_real_line(1, 0.0));
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(state->circles.dxm[k], 0.0);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(state->circles.dxm(k), 0.0);
 }
 
 // With eps just above the change measure of iteration 6, the loop ends
@@ -104,7 +105,7 @@ TEST(Refinement, ChangeTestEndsIterationN) {
   };
   const auto forty = free_run(40);
   const double h6 = forty->system.hist[6];
-  for (int m = 1; m < 6; ++m) ASSERT_GT(forty->system.hist[m], h6) << m;
+  for (int m = 1; m < 6; ++m) ASSERT_GT(forty->system.hist(m), h6) << m;
   const double eps = std::nextafter(h6, 1.0);
 
   WorkDir work;
@@ -117,8 +118,8 @@ TEST(Refinement, ChangeTestEndsIterationN) {
   const auto five = free_run(5);
   const auto six = free_run(6);
   for (int k = 1; k <= 2; ++k) {
-    EXPECT_EQ(bits(state->circles.xm[k]), bits(five->circles.xm[k])) << k;
-    EXPECT_EQ(bits(state->circles.dxm[k]), bits(six->circles.dxm[k])) << k;
+    EXPECT_EQ(bits(state->circles.xm(k)), bits(five->circles.xm(k))) << k;
+    EXPECT_EQ(bits(state->circles.dxm(k)), bits(six->circles.dxm(k))) << k;
   }
 }
 
@@ -137,10 +138,10 @@ FileShape shape_of(const std::string& text) {
 void expect_same_outcome(const RunState& a, const RunState& b, const WorkDir& da, const WorkDir& db) {
   const int n = a.params.ncirc;
   for (int k = 1; k <= n; ++k) {
-    ASSERT_EQ(bits(a.circles.xm[k]), bits(b.circles.xm[k])) << k;
-    ASSERT_EQ(bits(a.circles.dxm[k]), bits(b.circles.dxm[k])) << k;
+    ASSERT_EQ(bits(a.circles.xm(k)), bits(b.circles.xm(k))) << k;
+    ASSERT_EQ(bits(a.circles.dxm(k)), bits(b.circles.dxm(k))) << k;
   }
-  for (int m = 1; m <= history_capacity; ++m) ASSERT_EQ(bits(a.system.hist[m]), bits(b.system.hist[m])) << m;
+  for (int m = 1; m <= history_capacity; ++m) ASSERT_EQ(bits(a.system.hist(m)), bits(b.system.hist(m))) << m;
   EXPECT_EQ(bits(a.system.resmean), bits(b.system.resmean));
   EXPECT_EQ(a.system.ihist, b.system.ihist);
   EXPECT_EQ(a.system.ifile, b.system.ifile);
@@ -254,7 +255,7 @@ TEST(Refinement, SingularSystemLeavesTheSolutionAtZero) {
   WorkDir fast_dir;
   auto fast = system_state(3, 1.0e300, 10, singular);
   refine_solution(*fast);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(fast->circles.xm[k], 0.0);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(fast->circles.xm(k), 0.0);
   EXPECT_EQ(fast_dir.read("1i"), int_real_line(1, 0.0));
   WorkDir plain_dir;
   auto plain = system_state(3, 1.0e300, 10, singular);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "equilibrium/dense_solver.h"
-#include "equilibrium/dense_solver.h"
+#include "model/one_based.h"
 #include "oracles/solver_reference.h"
 
 namespace tembrix {
@@ -24,16 +24,19 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 struct Block {
   int n, ld;
   std::vector<double> a;
-  Block(int order, int lead) : n(order), ld(lead), a(static_cast<std::size_t>(lead) * (lead + 1), -777.0) {}
-  double& at(int i, int j) { return a[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(ld) * (j - 1)]; }
+  Block(int order, int lead)
+      : n(order), ld(lead), a(static_cast<std::size_t>(lead) * static_cast<std::size_t>(lead + 1), -777.0) {}
+  double& at(int i, int j) {
+    return a[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(j - 1)];
+  }
 };
 
 Block from_rows(const std::vector<std::vector<double>>& rows, const std::vector<double>& rhs, int ld) {
   const int n = static_cast<int>(rows.size());
   Block b(n, ld);
   for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) b.at(i, j) = rows[i - 1][j - 1];
-    b.at(i, n + 1) = rhs[i - 1];
+    for (int j = 1; j <= n; ++j) b.at(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    b.at(i, n + 1) = rhs[static_cast<std::size_t>(i - 1)];
   }
   return b;
 }
@@ -43,13 +46,13 @@ using Solver = void (*)(int, double*, double*, double&, int);
 // solve_and_record followed by a replay on the original right-hand side: the
 // replay must give what the recording solve gave.
 void record_then_replay(int n, double* a, double* x, double& pivot, int ld) {
-  std::vector<double> rhs(static_cast<std::size_t>(n) + 1);
-  for (int i = 1; i <= n; ++i) rhs[i] = a[(i - 1) + static_cast<std::size_t>(ld) * n];
+  OneBasedVector<double> rhs(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) rhs(i) = a[(i - 1) + ld * n];
   EliminationRecord record;
-  std::vector<double> first(x, x + n + 1);
+  OneBasedVector<double> first(x, x + n + 1);
   solve_and_record(n, a, first.data(), pivot, ld, record);
   replay_elimination(record, rhs.data(), x, pivot);
-  for (int i = 1; i <= n; ++i) EXPECT_EQ(bits(x[i]), bits(first[i])) << i;
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(bits(x[i]), bits(first(i))) << i;
 }
 
 const std::pair<const char*, Solver> solvers[] = {
@@ -74,13 +77,13 @@ TEST(Solver, WorkedExamples) {
     for (const auto& c : cases) {
       for (int ld : {static_cast<int>(c.rows.size()), static_cast<int>(c.rows.size()) + 2}) {
         Block b = from_rows(c.rows, c.rhs, ld);
-        std::vector<double> x(static_cast<std::size_t>(ld) + 1, untouched);
+        OneBasedVector<double> x(static_cast<std::size_t>(ld) + 1, untouched);
         double pivot = -1.0;
         solve(b.n, b.a.data(), x.data(), pivot, ld);
         SCOPED_TRACE(std::string(name) + " n=" + std::to_string(b.n) + " ld=" + std::to_string(ld));
         EXPECT_EQ(pivot, c.pivot);
-        for (int i = 1; i <= b.n; ++i) EXPECT_EQ(x[i], c.x.empty() ? untouched : c.x[i - 1]) << i;
-        for (int i = b.n + 1; i <= ld; ++i) EXPECT_EQ(x[i], untouched);
+        for (int i = 1; i <= b.n; ++i) EXPECT_EQ(x(i), c.x.empty() ? untouched : c.x[static_cast<std::size_t>(i - 1)]) << i;
+        for (int i = b.n + 1; i <= ld; ++i) EXPECT_EQ(x(i), untouched);
         for (int j = 1; j <= ld + 1; ++j) {
           for (int i = 1; i <= ld; ++i) {
             if (i > b.n || j > b.n + 1) {
@@ -161,15 +164,15 @@ TEST(Solver, ReplayMatchesFullSolveOnNewRightHandSides) {
       solve_and_record(n, work.a.data(), x0.data(), pivot, n, record);
       for (int round = 0; round < 4; ++round) {
         Block full = original;
-        std::vector<double> rhs(static_cast<std::size_t>(n) + 1, 0.0);
-        for (int i = 1; i <= n; ++i) full.at(i, n + 1) = rhs[i] = real(rng);
-        std::vector<double> xr(static_cast<std::size_t>(n) + 1, -2.0), xs = xr;
+        OneBasedVector<double> rhs(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int i = 1; i <= n; ++i) full.at(i, n + 1) = rhs(i) = real(rng);
+        OneBasedVector<double> xr(static_cast<std::size_t>(n) + 1, -2.0), xs = xr;
         double pr = 1.0, ps = 1.0;
         replay_elimination(record, rhs.data(), xr.data(), pr);
         solve_system_reference(n, full.a.data(), xs.data(), ps, n);
         SCOPED_TRACE("n=" + std::to_string(n) + " zero column " + std::to_string(zero_column));
         EXPECT_EQ(bits(pr), bits(ps));
-        for (int i = 0; i <= n; ++i) ASSERT_EQ(bits(xr[i]), bits(xs[i])) << i;
+        for (int i = 0; i <= n; ++i) ASSERT_EQ(bits(xr(i)), bits(xs(i))) << i;
       }
     }
   }

@@ -59,7 +59,7 @@ BodyTables random_bodies(std::size_t n, std::uint64_t seed) {
     // Mass and radius repeat in runs, as they do along a circle.
     t.omo[b] = (b > 1 && rng() % 3) ? t.omo[b - 1] : awkward_value(rng);
     t.radb[b] = (b > 1 && rng() % 3) ? t.radb[b - 1] : awkward_value(rng);
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
       t.pos[k][b] = awkward_value(rng);
       t.vel[k][b] = awkward_value(rng);
     }

@@ -149,7 +149,7 @@ TEST_P(FaultBeforeFiles, NoFileIsTouchedAfterTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, FaultBeforeFiles, ::testing::ValuesIn(phases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace tembrix::test

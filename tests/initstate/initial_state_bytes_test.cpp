@@ -35,18 +35,18 @@ ModelBodies model(const SmallCase& c) {
   in.dens = c.dens;
   in.m0 = c.m0;
   in.mtot = c.m0;
-  for (int k = 1; k <= c.ncirc; ++k) in.mtot = (c.cmass[k - 1] * c.nbc) + in.mtot;
+  for (int k = 1; k <= c.ncirc; ++k) in.mtot = (c.cmass[static_cast<std::size_t>(k - 1)] * c.nbc) + in.mtot;
   in.tunit = test_tunit;
   in.omegau = test_omegau;
   in.runit = c.rad[0];
   in.cmass.assign(static_cast<std::size_t>(c.ncirc) + 1, 0.0);
   in.rrel.assign(static_cast<std::size_t>(c.ncirc) + 1, 0.0);
-  in.phi.assign(static_cast<std::size_t>(c.ncirc) + 1, std::vector<double>(static_cast<std::size_t>(c.nbc) + 1, 0.0));
+  in.phi.assign(static_cast<std::size_t>(c.ncirc) + 1, OneBasedVector<double>(static_cast<std::size_t>(c.nbc) + 1, 0.0));
   const double dphi = (3.141592653589793 * 2.0) / c.nbc;
   for (int k = 1; k <= c.ncirc; ++k) {
-    in.cmass[k] = c.cmass[k - 1];
-    in.rrel[k] = c.rad[k - 1] / c.rad[0];
-    for (int j = 1; j <= c.nbc; ++j) in.phi[k][j] = c.offset[k - 1] + (j - 1) * dphi;
+    in.cmass(k) = c.cmass[static_cast<std::size_t>(k - 1)];
+    in.rrel(k) = c.rad[static_cast<std::size_t>(k - 1)] / c.rad[0];
+    for (int j = 1; j <= c.nbc; ++j) in.phi(k)(j) = c.offset[static_cast<std::size_t>(k - 1)] + (j - 1) * dphi;
   }
   return model_initial_state(in);
 }
@@ -55,7 +55,7 @@ ModelBodies model(const SmallCase& c) {
 std::string expected_file(const SmallCase& c, const ModelBodies& m, int ncube) {
   const int nbtot = c.ncirc * c.nbc + 1;
   double mtot = c.m0;
-  for (int k = 1; k <= c.ncirc; ++k) mtot = (c.cmass[k - 1] * c.nbc) + mtot;
+  for (int k = 1; k <= c.ncirc; ++k) mtot = (c.cmass[static_cast<std::size_t>(k - 1)] * c.nbc) + mtot;
   std::string s;
   s += line({R(0.0), R(m.omax), R(0.0)});
   s += line({R(0.0), R(m.pmom[1]), R(m.pmom[2])});
@@ -66,11 +66,11 @@ std::string expected_file(const SmallCase& c, const ModelBodies& m, int ncube) {
   s += line({I(nbtot), R(1.0), R(0.5)});
   s += line({R(0.25), I(ncube)});
   for (int b = 1; b <= nbtot; ++b) {
-    s += line({R(m.omo[b]), R(m.pos[b][1]), R(m.pos[b][2])});
-    s += line({R(m.pos[b][3]), R(m.vel[b][1]), R(m.vel[b][2])});
-    s += line({R(m.vel[b][3]), R(m.zv1[b][1]), R(m.zv1[b][2])});
-    s += line({R(m.zv1[b][3]), R(m.zv2[b][1]), R(m.zv2[b][2])});
-    s += line({R(m.zv2[b][3]), R(m.radb[b]), R(m.zs[b])});
+    s += line({R(m.omo(b)), R(m.pos(b)[1]), R(m.pos(b)[2])});
+    s += line({R(m.pos(b)[3]), R(m.vel(b)[1]), R(m.vel(b)[2])});
+    s += line({R(m.vel(b)[3]), R(m.zv1(b)[1]), R(m.zv1(b)[2])});
+    s += line({R(m.zv1(b)[3]), R(m.zv2(b)[1]), R(m.zv2(b)[2])});
+    s += line({R(m.zv2(b)[3]), R(m.radb(b)), R(m.zs(b))});
   }
   s += line({I(c.itag), I(nbtot), R(mtot), R(m.lunit)});
   s += line({R(m.vunit), I(0), I(0), I(0), I(0)});
@@ -93,12 +93,12 @@ void expect_same_bits(const RunState& s, const ModelBodies& m) {
   for (std::size_t b = 1; b <= static_cast<std::size_t>(s.nbtot); ++b) {
     ASSERT_EQ(t.omo[b], m.omo[b]) << b;
     ASSERT_EQ(t.radb[b], m.radb[b]) << b;
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(t.pos[k][b]), std::bit_cast<std::uint64_t>(m.pos[b][k + 1])) << b;
       ASSERT_EQ(std::bit_cast<std::uint64_t>(t.vel[k][b]), std::bit_cast<std::uint64_t>(m.vel[b][k + 1])) << b;
     }
   }
-  for (int k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(t.pmom[k], m.pmom[k + 1]);
     EXPECT_EQ(t.angm[k], m.angm[k + 1]);
     EXPECT_EQ(t.rcm[k], m.rcm[k + 1]);
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(SmallRuns, InitialStateBytes,
                                            BytesCase{"two_circles_tilted", two_circles_tilted(), 2},
                                            BytesCase{"zero_masses", zero_masses(), 2},
                                            BytesCase{"thirty_by_forty", thirty_by_forty(1.1), 11}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The bodies of zero mass are written as all zeros, whatever their placement.
 TEST(InitialStateZeroMass, BodiesOfZeroMassAreAtTheOriginAtRest) {
@@ -186,7 +186,7 @@ TEST(InitialStateZeroMass, BodiesOfZeroMassAreAtTheOriginAtRest) {
   move_to_barycentre(*state);
   ASSERT_EQ(set_body_radii(*state), RadiiResult::completed);
   for (std::size_t b : {1u, 5u, 6u, 7u}) {
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
       EXPECT_EQ(state->bodies.pos[k][b], 0.0) << b;
       EXPECT_EQ(state->bodies.vel[k][b], 0.0) << b;
       EXPECT_FALSE(std::signbit(state->bodies.pos[k][b])) << b;

@@ -97,7 +97,7 @@ TEST_P(InitialStateProperties, MassesSumToOneAndMomentumIsOfRoundingSize) {
     scale += std::fabs(StateFile::real(rec[0]) * StateFile::real(rec[5]));
   }
   EXPECT_NEAR(mass, 1.0, 1e-14);
-  for (int i = 4; i < 7; ++i) EXPECT_LT(std::fabs(StateFile::real(file_.header[i])), 1e-15 * scale) << i;
+  for (std::size_t i = 4; i < 7; ++i) EXPECT_LT(std::fabs(StateFile::real(file_.header[i])), 1e-15 * scale) << i;
   // The angular momentum of a positive rotation points along the tilted normal (0, -sin, cos).
   const double lz = StateFile::real(file_.header[9]);
   EXPECT_GT(lz, 0.0);
@@ -106,15 +106,15 @@ TEST_P(InitialStateProperties, MassesSumToOneAndMomentumIsOfRoundingSize) {
 
 TEST_P(InitialStateProperties, BodiesOfOneCircleShareMassAndRadius) {
   for (int k = 0; k < c_.ncirc; ++k) {
-    const auto& first = file_.bodies[1 + k * c_.nbc];
+    const auto& first = file_.bodies[static_cast<std::size_t>(1 + k * c_.nbc)];
     for (int j = 1; j < c_.nbc; ++j) {
-      const auto& rec = file_.bodies[1 + k * c_.nbc + j];
+      const auto& rec = file_.bodies[static_cast<std::size_t>(1 + k * c_.nbc + j)];
       ASSERT_EQ(rec[0], first[0]) << "circle " << k + 1;
       ASSERT_EQ(rec[13], first[13]) << "circle " << k + 1;
     }
   }
   for (const auto& rec : file_.bodies)
-    for (int i : {7, 8, 9, 10, 11, 12, 14}) ASSERT_EQ(rec[i], "0.000000000000000E+000");
+    for (std::size_t i : {7u, 8u, 9u, 10u, 11u, 12u, 14u}) ASSERT_EQ(rec[i], "0.000000000000000E+000");
 }
 
 TEST_P(InitialStateProperties, HeaderAndTrailerAgree) {
@@ -122,7 +122,7 @@ TEST_P(InitialStateProperties, HeaderAndTrailerAgree) {
   EXPECT_EQ(file_.trailer[1], file_.header[19]);
   EXPECT_EQ(file_.header[23], "11");  // 1202^third = 10.63
   EXPECT_EQ(file_.trailer[0], "7");
-  for (int i = 5; i < 15; ++i) EXPECT_EQ(file_.trailer[i], "0");
+  for (std::size_t i = 5; i < 15; ++i) EXPECT_EQ(file_.trailer[i], "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilts, InitialStateProperties, ::testing::Values(0.0, 0.7));
@@ -149,7 +149,7 @@ TEST(CubeCount, IsTheNearestIntegerToTheCubeRootOfOneMoreThanTheBodies) {
   const struct {
     int nbtot, ncube;
   } rows[] = {{1, 1}, {2, 1}, {3, 2}, {7, 2}, {14, 2}, {15, 3}, {999, 10}, {1000001, 100}};
-  for (const auto& r : rows) EXPECT_EQ(ncube_of(r.nbtot, 1.0 / 3.0), r.ncube) << r.nbtot;
+  for (const auto& r : rows) EXPECT_EQ(ncube_of(r.nbtot), r.ncube) << r.nbtot;
   // The power itself falls just short of 10 here: without the added half it would be 9.
   EXPECT_LT(std::pow(1000.0, 1.0 / 3.0), 10.0);
 }

@@ -81,11 +81,11 @@ inline std::unique_ptr<RunState> make_state(const SmallCase& c) {
   s->m0 = c.m0;
   s->mtot = c.m0;
   for (int k = 1; k <= c.ncirc; ++k) {
-    s->circles.cmass[k] = c.cmass[k - 1];
-    s->circles.rad[k] = c.rad[k - 1];
-    s->circles.rrel[k] = c.rad[k - 1] / c.rad[0];
-    s->mtot = (c.cmass[k - 1] * c.nbc) + s->mtot;
-    for (int j = 1; j <= c.nbc; ++j) s->circles.phi(k, j) = c.offset[k - 1] + (j - 1) * r.dphi;
+    s->circles.cmass(k) = c.cmass[static_cast<std::size_t>(k - 1)];
+    s->circles.rad(k) = c.rad[static_cast<std::size_t>(k - 1)];
+    s->circles.rrel(k) = c.rad[static_cast<std::size_t>(k - 1)] / c.rad[0];
+    s->mtot = (c.cmass[static_cast<std::size_t>(k - 1)] * c.nbc) + s->mtot;
+    for (int j = 1; j <= c.nbc; ++j) s->circles.phi(k, j) = c.offset[static_cast<std::size_t>(k - 1)] + (j - 1) * r.dphi;
   }
   return s;
 }

@@ -45,7 +45,7 @@ TEST(CsvBlocks, FilesAroundTheBlockSizeEqualThePlainModel) {
   // The number of bodies whose file first exceeds one block: the header row,
   // then rows of the id's digits and ",0.5,0,0,0,0,0,0,0\n".
   std::size_t n = 0;
-  for (std::size_t size = 30; size <= inspect::kCsvBlock;) size += std::to_string(++n).size() + 19;
+  for (std::size_t size = 30; size <= inspect::csv_block;) size += std::to_string(++n).size() + 19;
   test::ScratchDir dir;
   for (std::size_t count : {n - 2, n - 1, n, n + 1, 3 * n}) {
     const auto s = state_of(count);
@@ -53,8 +53,8 @@ TEST(CsvBlocks, FilesAroundTheBlockSizeEqualThePlainModel) {
     inspect::write_csv(s, inspect::CsvUnits::code, path);
     EXPECT_EQ(dir.read("out.csv"), plain_csv(s)) << count;
   }
-  EXPECT_LE(plain_csv(state_of(n - 1)).size(), inspect::kCsvBlock);
-  EXPECT_GT(plain_csv(state_of(n)).size(), inspect::kCsvBlock);
+  EXPECT_LE(plain_csv(state_of(n - 1)).size(), inspect::csv_block);
+  EXPECT_GT(plain_csv(state_of(n)).size(), inspect::csv_block);
 }
 
 }  // namespace

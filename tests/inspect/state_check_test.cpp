@@ -67,7 +67,7 @@ Plain plain_model(const InitialState& s) {
   for (std::size_t i = 0; i < b.size(); ++i) {
     const long double m = b.mass[i];
     p.mass += m;
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       p.moment[c] += m * b.pos[c][i];
       p.momentum[c] += m * b.vel[c][i];
     }
@@ -76,9 +76,9 @@ Plain plain_model(const InitialState& s) {
     p.angular[2] += m * (static_cast<long double>(b.pos[0][i]) * b.vel[1][i] - static_cast<long double>(b.pos[1][i]) * b.vel[0][i]);
     if (i == 1) continue;
     std::array<long double, 3> d;
-    for (int c = 0; c < 3; ++c) d[c] = static_cast<long double>(b.pos[c][i]) - b.pos[c][1];
+    for (std::size_t c = 0; c < 3; ++c) d[c] = static_cast<long double>(b.pos[c][i]) - b.pos[c][1];
     const long double r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    for (int c = 0; c < 3; ++c) pull[c] += m * d[c] / (r2 * std::sqrt(r2));
+    for (std::size_t c = 0; c < 3; ++c) pull[c] += m * d[c] / (r2 * std::sqrt(r2));
   }
   // Body 1 lies at radius 1 from the central body at the origin, on the x axis.
   const long double lnorm = std::sqrt(p.angular[0] * p.angular[0] + p.angular[1] * p.angular[1] + p.angular[2] * p.angular[2]);
@@ -97,7 +97,7 @@ Plain plain_model(const InitialState& s) {
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(StateCheck, AgreesWithThePlainModelAndDoesNotDependOnThreadsAcrossTheChunkSize) {
-  for (std::size_t n : {inspect::kBodyChunk - 1, inspect::kBodyChunk, inspect::kBodyChunk + 1, 3 * inspect::kBodyChunk + 5}) {
+  for (std::size_t n : {inspect::body_chunk - 1, inspect::body_chunk, inspect::body_chunk + 1, 3 * inspect::body_chunk + 5}) {
     const InitialState s = ring_state(n - 1, 0.3);
     const Plain p = plain_model(s);
     inspect::CheckOptions one;

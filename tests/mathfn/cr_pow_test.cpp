@@ -23,7 +23,7 @@ using tembrix::pmath::cr_pow;
 using tembrix::pmath::cr_pow_third;
 using tembrix::pmath::cr_pow_threehalf;
 
-constexpr double kThird = 0x1.5555555555555p-2;  // the double nearest 1/3
+constexpr double nearest_third = 0x1.5555555555555p-2;  // the double nearest 1/3
 
 // x^y for x > 0 rounded to nearest: 200 bits first, one rounding to a double
 // after (no exact power of these exponents lies within 2^-150 of a midpoint
@@ -56,24 +56,24 @@ void expect_like_pow(double x, double y, Outcome got) {
   EXPECT_EQ(got.flags, ref.flags) << std::hexfloat << x << " ^ " << y;
 }
 
-void check_third(double x) { expect_like_pow(x, kThird, outcome_of([&] { return cr_pow_third(x); })); }
+void check_third(double x) { expect_like_pow(x, nearest_third, outcome_of([&] { return cr_pow_third(x); })); }
 void check_threehalf(double x) { expect_like_pow(x, 1.5, outcome_of([&] { return cr_pow_threehalf(x); })); }
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = HUGE_VAL;
-const double kMax = std::numeric_limits<double>::max();
+const double quiet_nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = HUGE_VAL;
+const double largest = std::numeric_limits<double>::max();
 
 // Every base the C library treats specially, the ends of the range, the edges
 // of underflow and overflow of x^1.5 (2^-682.67 and 2^682.67), and 1.
-const std::vector<double> kSpecialBases = {
-    0.0,     -0.0,   kInf,    -kInf,        kNaN,          -kNaN,          -1.0,       -4.0,
-    -0x1p-1074, -kMax, 1.0,   0x1p-1074,    0x1p-1073,     0x1p-1022,      0x1.fffffffffffffp-1023,
-    kMax,    0x1p-700, 0x1p-682, 0x1.428a2f98d728bp-682, 0x1.428a2f98d728ap-682, 0x1.965fea53d6e3cp-682,
+const std::vector<double> special_bases = {
+    0.0,     -0.0,   inf,    -inf,        quiet_nan,          -quiet_nan,          -1.0,       -4.0,
+    -0x1p-1074, -largest, 1.0,   0x1p-1074,    0x1p-1073,     0x1p-1022,      0x1.fffffffffffffp-1023,
+    largest,    0x1p-700, 0x1p-682, 0x1.428a2f98d728bp-682, 0x1.428a2f98d728ap-682, 0x1.965fea53d6e3cp-682,
     0x1p683, 0x1.428a2f98d728ap+682, 0x1.428a2f98d728bp+682, 0x1.965fea53d6e3cp+682, 0x1p682,
     4.0,     9.0,    8.0,     0x1p-690,     0x1.8p-690,    2.0,            0.5,        3.0};
 
 TEST(CrPow, SpecialAndEdgeBasesMatchTheCLibrarysAnswersAndFlags) {
-  for (double x : kSpecialBases) {
+  for (double x : special_bases) {
     check_third(x);
     check_threehalf(x);
   }
@@ -106,7 +106,7 @@ TEST(CrPow, ExactPowersAndTheirNeighbours) {
       const double x = std::ldexp(k3, 3 * n);
       check_third(x);
       check_third(std::nextafter(x, 0.0));
-      check_third(std::nextafter(x, kInf));
+      check_third(std::nextafter(x, inf));
     }
   }
   // k up to 2^18: k^2 < 2^36 exact, k^3 up to 54 bits (exact midpoints above 2^53).
@@ -118,7 +118,7 @@ TEST(CrPow, ExactPowersAndTheirNeighbours) {
       const double xn = std::ldexp(x, 2 * n);
       check_threehalf(xn);
       check_threehalf(std::nextafter(xn, 0.0));
-      check_threehalf(std::nextafter(xn, kInf));
+      check_threehalf(std::nextafter(xn, inf));
     }
   }
   // Large k^3 up to 2^53 for third: the shift reaches several units.
@@ -155,11 +155,11 @@ TEST(CrPow, RandomBasesAgreeWithTheExactModel) {
 // Every normal base must be decided there: a path that declines everything
 // would still be correct, only 10^6 times slower in the program.
 TEST(CrPow, ThirdFastPathEdges) {
-  std::vector<double> xs = {0x1p-1022, 0x1.0000000000001p-1022, 0x1.fffffffffffffp-1023, kMax, 0x1p1023, 0x1p-1021};
+  std::vector<double> xs = {0x1p-1022, 0x1.0000000000001p-1022, 0x1.fffffffffffffp-1023, largest, 0x1p1023, 0x1p-1021};
   for (int e : {-1021, -3, 0, 1, 2, 3, 4, 1019}) {
     for (double m : {1.0, 2.0, 4.0, tembrix::pmath::pow_third_constants::kSqrt2}) {
       const double x = std::ldexp(m, e);
-      xs.insert(xs.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, kInf)});
+      xs.insert(xs.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, inf)});
     }
   }
   for (double x : xs) check_third(x);
@@ -171,7 +171,7 @@ TEST(CrPow, ThirdFastPathEdges) {
     if (!tembrix::pmath::detail::try_pow_third(x, &fast)) {
       ++declined;
     } else {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(exact_model(x, kThird)))
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(exact_model(x, nearest_third)))
           << std::hexfloat << x;
     }
   }
@@ -182,7 +182,7 @@ TEST(CrPow, ThirdFastPathEdges) {
 // of four and its spans of 64, with a base the fast lanes cannot decide (a
 // special, an exact power, a midpoint, a subnormal) in every position.
 TEST(CrPow, ThreehalfBatchesMatchOneAtATime) {
-  const double odd[] = {4.0, -1.0, 0.0, kNaN, 0x1p-1074, 43291044225.0, kInf, 0x1p700};
+  const double odd[] = {4.0, -1.0, 0.0, quiet_nan, 0x1p-1074, 43291044225.0, inf, 0x1p700};
   std::mt19937_64 rng(5);
   std::uniform_real_distribution<double> base(1e-5, 4e6);
   for (int n : {0, 1, 3, 4, 5, 63, 64, 65, 67, 68, 129}) {
@@ -211,9 +211,9 @@ TEST(CrPow, ThreehalfBatchesMatchOneAtATime) {
 // divide-by-zero for a zero base and a negative exponent, signed for odd
 // integers), MPFR's correctly rounded value otherwise.
 TEST(CrPow, OtherExponents) {
-  const std::vector<double> xs = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, kInf, -kInf, kNaN, 0x1p-1074, kMax, 10.0};
-  const std::vector<double> ys = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 3.0, -3.0, 0.5, -0.5, 1.5, kThird,
-                                  kInf, -kInf, kNaN, 1e300, -1e300, 1074.0, -1074.5, 0x1p53, 0x1p53 + 2.0};
+  const std::vector<double> xs = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, inf, -inf, quiet_nan, 0x1p-1074, largest, 10.0};
+  const std::vector<double> ys = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 3.0, -3.0, 0.5, -0.5, 1.5, nearest_third,
+                                  inf, -inf, quiet_nan, 1e300, -1e300, 1074.0, -1074.5, 0x1p53, 0x1p53 + 2.0};
   for (double x : xs) {
     for (double y : ys) {
       const Outcome got = outcome_of([&] { return cr_pow(x, y); });
@@ -249,13 +249,13 @@ TEST(CrPow, ConcurrentCallsOfTheExactFallbackAreExact) {
     const double k = static_cast<double>(i);
     cases.push_back({4.0 * k * k, 1.5});                        // an exact power
     cases.push_back({std::ldexp(1.0 + 0x1p-40 * k, 700), 1.5});  // beyond the fast range
-    cases.push_back({0x1p-1070 * k, kThird});                    // a subnormal base
+    cases.push_back({0x1p-1070 * k, nearest_third});                    // a subnormal base
     cases.push_back({0.37 * k, 2.5});
   }
   std::vector<std::uint64_t> want;
   for (const Case& c : cases) want.push_back(std::bit_cast<std::uint64_t>(exact_model(c.x, c.y)));
   auto power = [](const Case& c) {
-    return c.y == 1.5 ? cr_pow_threehalf(c.x) : c.y == kThird ? cr_pow_third(c.x) : cr_pow(c.x, c.y);
+    return c.y == 1.5 ? cr_pow_threehalf(c.x) : c.y == nearest_third ? cr_pow_third(c.x) : cr_pow(c.x, c.y);
   };
   std::vector<long> wrong(4, 0);
   std::vector<std::thread> threads;

@@ -275,8 +275,8 @@ TEST(CrSinCos, RandomAnglesOfAFewTurnsAreExact) {
   std::uniform_real_distribution<double> exponent(-30.0, 21.0);
   long mismatches = 0;
   long flag_mismatches = 0;
-  constexpr int kCount = 500000;
-  for (int i = 0; i < kCount; ++i) {
+  constexpr int samples = 500000;
+  for (int i = 0; i < samples; ++i) {
     // Half uniform over a few turns, half spread over magnitudes 2^-30..2^21
     // (small tilts, the fast path's end, and beyond).
     double x = turns(rng);
@@ -310,8 +310,8 @@ TEST(CrSinCos, BothFastPathBuildsAgreeAndRarelyFallBack) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> turns(-8 * M_PI, 8 * M_PI);
   long fallbacks = 0;
-  constexpr int kCount = 200000;
-  for (int i = 0; i < kCount; ++i) {
+  constexpr int samples = 200000;
+  for (int i = 0; i < samples; ++i) {
     const double x = turns(rng);
     if (std::fabs(x) < 0x1p-26) {
       continue;
@@ -329,7 +329,7 @@ TEST(CrSinCos, BothFastPathBuildsAgreeAndRarelyFallBack) {
       }
     }
   }
-  EXPECT_LT(fallbacks, 20) << "of " << 2 * kCount;
+  EXPECT_LT(fallbacks, 20) << "of " << 2 * samples;
 }
 
 // The matrix threads call cosine at once; MPFR's caches must be per thread.
@@ -346,7 +346,7 @@ TEST(CrSinCos, ConcurrentCallsIncludingTheFallbackAreExact) {
   }
   std::vector<long> wrong(4, 0);
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
+  for (std::size_t t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 5; ++round) {
         for (std::size_t i = 0; i < args.size(); ++i) {

@@ -27,18 +27,18 @@ Outcome library(double x) {
   return outcome_of([x] { return std::pow(x, 1.5); });
 }
 
-// pow_threehalf on one argument through every path this CPU has: the scalar
-// entry, the portable kernel, the FMA kernel, the four-lane kernel (x in each
-// lane, the other lanes 1.0), and the program's pow with y = 1.5.
+// libc_pow_threehalf on one argument through every path this CPU has: the
+// scalar entry, the portable kernel, the FMA kernel, the four-lane kernel (x in
+// each lane, the other lanes 1.0), and the program's pow_threehalf.
 void expect_library_bits(double x) {
   const Outcome want = library(x);
   auto check = [&](const char* path, Outcome got) {
     EXPECT_EQ(got.bits, want.bits) << path << " x=" << std::hexfloat << x;
     EXPECT_EQ(got.flags, want.flags) << path << " x=" << std::hexfloat << x;
   };
-  check("pow_threehalf", outcome_of([x] { return pow_threehalf(x); }));
-#ifndef TEMBRIX_PORTABLE_MATH  // there the program's pow is the correctly rounded one, not the library's
-  check("pmath::pow", outcome_of([x] { return tembrix::pmath::pow(x, 1.5); }));
+  check("libc_pow_threehalf", outcome_of([x] { return libc_pow_threehalf(x); }));
+#ifndef TEMBRIX_PORTABLE_MATH  // there the program's power is the correctly rounded one, not the library's
+  check("pmath::pow_threehalf", outcome_of([x] { return tembrix::pmath::pow_threehalf(x); }));
 #endif
   auto via = [x](bool (*kernel)(double, double*)) {
     return outcome_of([x, kernel] {
@@ -53,7 +53,7 @@ void expect_library_bits(double x) {
     double out[5];
     in[lane] = x;
     check("pow_n", outcome_of([&] {
-      pow_threehalf_n(in, out, 5);
+      libc_pow_threehalf_n(in, out, 5);
       return out[lane];
     }));
   }
@@ -129,9 +129,9 @@ TEST(PowThreehalf, HardCasesMatchTheLibraryAndDeclineWhereTheyMust) {
 TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
   std::mt19937_64 rng(20261211);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  constexpr int count = 1 << 20;
+  constexpr std::size_t count = std::size_t{1} << 20;
   std::vector<double> xs(count);
-  for (int k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     switch (k % 4) {
       case 0: {  // any positive normal in [2^-700, 2^700)
         const std::uint64_t e = 1023 - 700 + rng() % 1400;
@@ -147,14 +147,14 @@ TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
     }
   }
   std::vector<double> fast(count);
-  pow_threehalf_n(xs.data(), fast.data(), count);
+  libc_pow_threehalf_n(xs.data(), fast.data(), static_cast<int>(count));
   int decided = 0;
   int in_range = 0;
-  for (int k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     const double x = xs[k];
     const Outcome want = library(x);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(fast[k]), want.bits) << "pow_n x=" << std::hexfloat << x;
-    const Outcome got = outcome_of([x] { return pow_threehalf(x); });
+    const Outcome got = outcome_of([x] { return libc_pow_threehalf(x); });
     ASSERT_EQ(got.bits, want.bits) << std::hexfloat << x;
     ASSERT_EQ(got.flags, want.flags) << std::hexfloat << x;
     double y;
@@ -187,7 +187,7 @@ TEST(PowThreehalf, BatchesOfEveryLengthMatchOneAtATime) {
       x[static_cast<std::size_t>(at)] = odd[(n + at) % 7];
       std::vector<double> out(static_cast<std::size_t>(n) + 1, -7.0);
       const Outcome batch = outcome_of([&] {
-        pow_threehalf_n(x.data(), out.data(), n);
+        libc_pow_threehalf_n(x.data(), out.data(), n);
         return 0.0;
       });
       int want_flags = 0;
@@ -202,19 +202,21 @@ TEST(PowThreehalf, BatchesOfEveryLengthMatchOneAtATime) {
   }
 }
 
-// Other exponents go to the library untouched, one at a time and in batches.
-TEST(PowThreehalf, OtherExponentsAreTheLibrarys) {
-  const double x[] = {2.0, 0.5, 3.0, 1e10, 7.0};
-  const double ys[] = {0x1.5555555555555p-2, 1.5000000000000002, 2.0};
-  for (double y : ys) {
-    double out[5];
-    tembrix::pmath::pow_n(x, y, out, 5);
-    for (int k = 0; k < 5; ++k) {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(out[k]), std::bit_cast<std::uint64_t>(std::pow(x[k], y)));
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(tembrix::pmath::pow(x[k], y)),
-                std::bit_cast<std::uint64_t>(std::pow(x[k], y)));
-    }
+#ifndef TEMBRIX_PORTABLE_MATH
+// The default build's powers are the library's pow with their exponents, bits
+// and flags: pow_third with the double nearest 1/3, pow_threehalf_n with 1.5.
+TEST(PowThreehalf, TheProgramsPowersAreTheLibrarysWithTheirExponents) {
+  const double x[] = {2.0, 0.5, 3.0, 1e10, 7.0, 1001.0, -8.0, 0.0, inf, nan_, 0x1p-1074, 1.7e308};
+  for (double v : x) {
+    const Outcome want = outcome_of([v] { return std::pow(v, 0x1.5555555555555p-2); });
+    const Outcome got = outcome_of([v] { return tembrix::pmath::pow_third(v); });
+    EXPECT_EQ(got.bits, want.bits) << std::hexfloat << v;
+    EXPECT_EQ(got.flags, want.flags) << std::hexfloat << v;
   }
+  double out[std::size(x)];
+  tembrix::pmath::pow_threehalf_n(x, out, static_cast<int>(std::size(x)));
+  for (std::size_t k = 0; k < std::size(x); ++k) EXPECT_EQ(std::bit_cast<std::uint64_t>(out[k]), library(x[k]).bits) << k;
 }
+#endif
 
 }  // namespace

@@ -25,7 +25,7 @@ void refine_solution_reference_to(RunState& state, const HistoryFlush& flush) {
     for (int i = 1; i <= n; ++i) {
       double a = 0.0;
       for (int k = 1; k <= n; ++k) {
-        a = (bmat(i, k) * c.xm[static_cast<std::size_t>(k)]) + a;
+        a = (bmat(i, k) * c.xm(k)) + a;
         amat(i, k) = bmat(i, k);
       }
       amat(i, n + 1) = bmat(i, n + 1) - a;
@@ -38,19 +38,13 @@ void refine_solution_reference_to(RunState& state, const HistoryFlush& flush) {
     }
     solve_system_reference(n, amat.data.data(), c.dxm.data(), pivot, amat.ld);
     double dsum = 0.0;
-    for (int k = 1; k <= n; ++k) {
-      const auto kk = static_cast<std::size_t>(k);
-      dsum = std::fabs(c.dxm[kk] / c.xm[kk]) + dsum;
-    }
-    sys.hist[static_cast<std::size_t>(sys.ihist)] = dsum / static_cast<double>(n);
-    if (sys.hist[static_cast<std::size_t>(sys.ihist)] < eps) {
+    for (int k = 1; k <= n; ++k) dsum = std::fabs(c.dxm(k) / c.xm(k)) + dsum;
+    sys.hist(sys.ihist) = dsum / static_cast<double>(n);
+    if (sys.hist(sys.ihist) < eps) {
       flush(state, sys.ihist);
       return;
     }
-    for (int k = 1; k <= n; ++k) {
-      const auto kk = static_cast<std::size_t>(k);
-      c.xm[kk] = (c.dxm[kk] * 0.1) + c.xm[kk];
-    }
+    for (int k = 1; k <= n; ++k) c.xm(k) = (c.dxm(k) * 0.1) + c.xm(k);
     sys.ihist = sys.ihist + 1;
     if (it == maxit || sys.ihist > sys.nhist) {
       flush(state, sys.ihist - 1);

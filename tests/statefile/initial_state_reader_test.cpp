@@ -137,7 +137,7 @@ TEST(InitialStateReader, RandomRealsInEveryAcceptedFormReadExactly) {
         if (c == 'e') c = 'd';
       }
     }
-    if (token.size() > statefile::NumberScanner::kMaxToken) continue;
+    if (token.size() > statefile::NumberScanner::max_token) continue;
     tokens.push_back(token);
     numbers += token + (i % 3 == 0 ? "\r\n" : " \t ");
   }
@@ -171,7 +171,7 @@ TEST(InitialStateReader, ResultDoesNotDependOnTheBufferSplit) {
     }
     return true;
   };
-  for (std::size_t buffer = 2 * statefile::NumberScanner::kMaxToken; buffer < 2 * statefile::NumberScanner::kMaxToken + 400; ++buffer) {
+  for (std::size_t buffer = 2 * statefile::NumberScanner::max_token; buffer < 2 * statefile::NumberScanner::max_token + 400; ++buffer) {
     ASSERT_TRUE(same(read_text(text, buffer))) << "buffer " << buffer;
   }
   EXPECT_TRUE(same(read_text(text, text.size())));
@@ -181,7 +181,7 @@ TEST(InitialStateReader, ResultDoesNotDependOnTheBufferSplit) {
 
 // Tokens up to the longest allowed are read; one more character is refused.
 TEST(InitialStateReader, TokenLengthLimit) {
-  const std::size_t limit = statefile::NumberScanner::kMaxToken;
+  const std::size_t limit = statefile::NumberScanner::max_token;
   for (std::size_t len : {limit - 1, limit, limit + 1}) {
     std::string text = "0." + std::string(len - 3, '0') + "5";
     std::FILE* f = fmemopen(text.data(), text.size(), "r");

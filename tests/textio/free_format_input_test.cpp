@@ -219,7 +219,7 @@ std::string random_real_text(std::mt19937_64& rng, bool with_point) {
   std::string s;
   if (rng() % 3 == 0) s += '-';
   const int digits = 1 + static_cast<int>(rng() % 40);
-  const int point = with_point ? static_cast<int>(rng() % (digits + 1)) : -1;
+  const int point = with_point ? static_cast<int>(rng() % static_cast<unsigned>(digits + 1)) : -1;
   for (int k = 0; k < digits; ++k) {
     if (k == point) s += '.';
     s += static_cast<char>('0' + rng() % 10);

@@ -74,7 +74,7 @@ std::string block_text(std::size_t n, std::size_t piece) {
 std::vector<std::size_t> telling_sizes() {
   std::vector<std::size_t> sizes = {1, 2, 77, 80, 4095, 4096, 4097, 65536};
   for (std::size_t edge : {write_block, write_buffer_capacity, 2 * write_block}) {
-    for (std::size_t d : {1, 2, 600, 4096}) {
+    for (std::size_t d : {std::size_t{1}, std::size_t{2}, std::size_t{600}, std::size_t{4096}}) {
       sizes.push_back(edge - d);
       sizes.push_back(edge + d);
     }
