@@ -106,7 +106,7 @@ class Description:
     def where(self, table, key):
         line = self.lines.get((table, key))
         shown = "%s.%s" % (table, key) if table else key
-        return ("%s:%d: key '%s'" % (self.name, line, shown) if line
+        return ("%s, line %d: key '%s'" % (self.name, line, shown) if line
                 else "%s: key '%s'" % (self.name, shown))
 
     def error(self, table, key, message):
@@ -208,7 +208,9 @@ def spaced(lo, hi, steps, scale):
         return [lo]
     out = []
     for i in range(steps):
-        if i == steps - 1:
+        if i == 0:
+            out.append(lo)
+        elif i == steps - 1:
             out.append(hi)
         elif scale == "log":
             sign = -1.0 if lo < 0 else 1.0
@@ -487,6 +489,13 @@ def first_line(text):
     return ""
 
 
+def sweep_nbc(sweep, case):
+    try:
+        return parameter_values(sweep.path(case, PARAMETER_FILE)).get("nbc")
+    except Exception:
+        return None
+
+
 def describe_run(sweep, case, result):
     """The outcome record of a finished run of the program."""
     status = result.outcome
@@ -495,7 +504,7 @@ def describe_run(sweep, case, result):
               "detail": "", "mtot_kg": "", "iterations": "", "last_change": "",
               "check": "", "smallest_body_mass": None}
     if status == "negative-mass":
-        record["detail"] = negative_mass_detail(result)
+        record["detail"] = negative_mass_detail(result, sweep_nbc(sweep, case))
     elif status != "ok":
         record["detail"] = first_line(result.error) or first_line(result.console)
     folder = sweep.path(case)
@@ -513,12 +522,23 @@ def describe_run(sweep, case, result):
     return record
 
 
-def negative_mass_detail(result):
+def negative_mass_detail(result, nbc):
+    """'body B (ring R), mass M' of a run that ended in a negative body mass. Body 1
+    is the central body; body j of ring r is body 1 + (r - 1) * nbc + j."""
     body = getattr(result, "body", None)
     ring = getattr(result, "ring", None)
-    if body is not None:
-        return "body %s ring %s" % (body, ring)
-    return first_line(" ".join(result.console.split()))
+    mass = getattr(result, "mass", None)
+    if body is None:
+        # The console record is split inside a word ("mass o" / "f body k ="): join it.
+        text = "".join(line[1:] if line.startswith(" ") else line
+                       for line in result.console.splitlines())
+        found = re.search(r"body k =\s*(\d+)\s+omo\(k\) =\s*(\S+)", text)
+        if not found:
+            return first_line(result.console)
+        body, mass = int(found.group(1)), found.group(2)
+    if ring is None and isinstance(nbc, int) and nbc > 0:
+        ring = (int(body) - 2) // nbc + 1
+    return "body %s (ring %s), mass %s" % (body, ring, mass)
 
 
 def check_verdict(result):
@@ -702,7 +722,7 @@ def run_slurm(sweep, per_task, max_running, sbatch_args, wait):
         raise SweepError("sbatch is not on the PATH: is this a Slurm login node?")
     first = p.stdout.readline().strip()
     if first:
-        print("submitted job array %s: %d tasks of up to %d cases for %d pending cases"
+        print("submitted job array %s: %d tasks of at most %d cases for %d pending cases"
               % (first.split(";")[0], tasks, per_task, len(pending)), flush=True)
     rest, err = p.communicate()
     if err.strip():
