@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix: the programs in bin/, the example
-# parameter file in share/tembrix2/examples/, the README and the example figure in
+# parameter file and sweep in share/tembrix2/examples/, the README and its figures in
 # share/doc/tembrix2/. Included last, once every program target exists.
 include(GNUInstallDirs)
 
@@ -10,7 +10,10 @@ if(TARGET tembrix2-inspect)
 endif()
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot_run.py
         DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-plot)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/tembrix2_sweep.py
+        DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-sweep)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat ${PROJECT_SOURCE_DIR}/examples/sweep.toml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrix2/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/example.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/example.png ${PROJECT_SOURCE_DIR}/docs/sweep-feasibility.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

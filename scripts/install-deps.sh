@@ -13,3 +13,7 @@ $SUDO apt-get install -y --no-install-recommends \
 $SUDO apt-get install -y --no-install-recommends python3 python3-numpy python3-matplotlib python3-h5py libhdf5-dev
 # GNU MPFR (with GMP) decides the hard cases of the correctly rounded functions.
 $SUDO apt-get install -y --no-install-recommends libmpfr-dev
+# tembrix2-sweep runs sweeps as Slurm job arrays; its tests start a real
+# single-node Slurm (controller, node daemon, client commands, munge) and run
+# with pytest.
+$SUDO apt-get install -y --no-install-recommends slurmctld slurmd slurm-client munge python3-pytest

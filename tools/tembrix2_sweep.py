@@ -523,7 +523,7 @@ def describe_run(sweep, case, result):
 
 
 def negative_mass_detail(result, nbc):
-    """'body B (ring R), mass M' of a run that ended in a negative body mass. Body 1
+    """'body B (ring R), mass M (code units)' of a run that ended in a negative body mass. Body 1
     is the central body; body j of ring r is body 1 + (r - 1) * nbc + j."""
     body = getattr(result, "body", None)
     ring = getattr(result, "ring", None)
@@ -538,7 +538,7 @@ def negative_mass_detail(result, nbc):
         body, mass = int(found.group(1)), found.group(2)
     if ring is None and isinstance(nbc, int) and nbc > 0:
         ring = (int(body) - 2) // nbc + 1
-    return "body %s (ring %s), mass %s" % (body, ring, mass)
+    return "body %s (ring %s), mass %s (code units)" % (body, ring, mass)
 
 
 def check_verdict(result):
@@ -819,7 +819,7 @@ def draw_feasibility(sweep, rows, path):
                     key=lambda t: tuple((isinstance(v, str), v) for v in t))
     most_panels = 24  # beyond this the panels grow too small to read
     shown = panels[:most_panels]
-    ncol = min(len(shown), 4)
+    ncol = min(math.ceil(math.sqrt(len(shown))), 4)  # near a square of panels
     nrow = math.ceil(len(shown) / ncol)
     masses = [r["_smallest_body_mass"] for r in rows
               if r["status"] == "ok" and r["_smallest_body_mass"] and r["_smallest_body_mass"] > 0]
@@ -837,10 +837,13 @@ def draw_feasibility(sweep, rows, path):
 
     panel_w = max(3.0, min(7.0, 0.35 * len(xs) + 1.5))
     panel_h = max(1.6 if y_axis is None else 3.0, min(6.0, 0.3 * len(ys) + 1.5))
-    fig = Figure(figsize=(ncol * panel_w + 2.6, nrow * panel_h + 1.4), dpi=100)
+    side = 2.8  # inches right of the panels for the legend and the shade bar
+    width, height = ncol * panel_w + side + 0.8, nrow * panel_h + 1.0
+    fig = Figure(figsize=(width, height), dpi=100)
     FigureCanvasAgg(fig)
-    grid = fig.add_gridspec(nrow, ncol, left=0.08, right=0.78, bottom=0.12 / nrow + 0.05,
-                            top=1 - 0.5 / (nrow * panel_h + 1.4), wspace=0.35, hspace=0.55)
+    grid = fig.add_gridspec(nrow, ncol, left=0.8 / width, right=1 - side / width,
+                            bottom=0.75 / height, top=1 - 0.55 / height,
+                            wspace=0.3, hspace=0.6 if nrow > 1 else 0.2)
     for i, key in enumerate(shown):
         ax = fig.add_subplot(grid[i // ncol, i % ncol])
         image = [[(1, 1, 1, 1)] * len(xs) for _ in ys]
@@ -863,18 +866,21 @@ def draw_feasibility(sweep, rows, path):
     present = [s for s in STATUSES if any(r["status"] == s for r in rows)]
     handles = [Patch(facecolor=greens(0.65) if s == "ok" else COLOURS[s], edgecolor="black",
                      label=s) for s in present]
-    fig.legend(handles=handles, loc="upper left", bbox_to_anchor=(0.80, 0.95),
+    right = 1 - (side - 0.3) / width
+    fig.legend(handles=handles, loc="upper left", bbox_to_anchor=(right, 1 - 0.55 / height),
                title="outcome", frameon=False)
     if shade is not None:
-        bar_ax = fig.add_axes([0.82, 0.12, 0.025, 0.4])
+        bar_height = max(0.8, min(2.6, height - 2.6)) / height
+        bar_ax = fig.add_axes([right + 0.15 / width, 0.75 / height, 0.22 / width, bar_height])
         mapper = cm.ScalarMappable(norm=shade, cmap=colors.LinearSegmentedColormap.from_list(
             "ok", [greens(0.35), greens(0.95)]))
         bar = fig.colorbar(mapper, cax=bar_ax)
         bar.set_label("ok: smallest ring body mass [kg]")
-    title = "%d cases" % len(rows)
+    title = "%d cases: outcome by %s%s" % (len(rows), x_axis, " and " + y_axis if y_axis else "")
     if len(panels) > len(shown):
         title += " (first %d of %d panels)" % (len(shown), len(panels))
-    fig.suptitle(title, x=0.43)
+    fig.suptitle(title, x=(0.8 + (width - side - 0.8) / 2) / width, y=1 - 0.12 / height,
+                 va="top")
     tmp = path + ".tmp-%d.png" % os.getpid()
     try:
         fig.savefig(tmp)

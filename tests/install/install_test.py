@@ -39,15 +39,18 @@ class InstalledTree(unittest.TestCase):
         return os.path.join(self.prefix, *parts)
 
     def test_files_are_in_place(self):
-        programs = ["tembrix2", "tembrix2-plot"] + (["tembrix2-inspect"] if ARGS.with_inspect == "yes" else [])
+        programs = ["tembrix2", "tembrix2-plot", "tembrix2-sweep"] + (["tembrix2-inspect"] if ARGS.with_inspect == "yes" else [])
         for name in programs:
             with self.subTest(program=name):
                 self.assertTrue(is_executable_file(self.installed("bin", name)))
         self.assertEqual(sorted(os.listdir(self.installed("bin"))), sorted(programs))
-        with open(self.installed("bin", "tembrix2-plot"), "rb") as f:
-            self.assertEqual(f.readline(), b"#!/usr/bin/python3\n")
+        for script in ("tembrix2-plot", "tembrix2-sweep"):
+            with open(self.installed("bin", script), "rb") as f:
+                self.assertEqual(f.readline(), b"#!/usr/bin/python3\n", script)
         for installed, source in [
                 (("share", "tembrix2", "examples", "Tembrix2.dat"), ("examples", "Tembrix2.dat")),
+                (("share", "tembrix2", "examples", "sweep.toml"), ("examples", "sweep.toml")),
+                (("share", "doc", "tembrix2", "docs", "sweep-feasibility.png"), ("docs", "sweep-feasibility.png")),
                 (("share", "doc", "tembrix2", "README.md"), ("README.md",)),
                 (("share", "doc", "tembrix2", "docs", "example.png"), ("docs", "example.png"))]:
             with self.subTest(file=os.path.join(*installed)):
