@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "fuzz_support.h"
@@ -32,7 +33,7 @@ std::optional<statefile::InitialState> read_state(const std::uint8_t* data, std:
 }
 
 bool same(const statefile::InitialState& a, const statefile::InitialState& b) {
-  const auto eq = [](const std::vector<double>& x, const std::vector<double>& y) {
+  const auto eq = [](std::span<const double> x, std::span<const double> y) {
     return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
   };
   return std::memcmp(a.header.reals.data(), b.header.reals.data(), sizeof(double) * 20) == 0 &&

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Checks that the include graph of src/ runs one way.
 
-  app, inspect  ->  equilibrium, initstate  ->  parameters  ->  model  ->  textio
-                    equilibrium, initstate  ->  mathfn
-                                                 statefile  ->  textio
+  pybind  ->  app, inspect, params  ->  equilibrium, initstate  ->  parameters  ->  model  ->  textio
+                                      equilibrium, initstate  ->  mathfn
+                                                                   statefile  ->  textio
 
 A file may include its own folder and the folders of lower layers only; the
 two phase folders do not include each other; no chain of includes between
@@ -29,6 +29,8 @@ LAYER = {
     "initstate": 3,
     "app": 4,
     "inspect": 4,
+    "params": 4,
+    "pybind": 5,  # the native module of the Python package, on top of the companions it binds
 }
 # The reader of the initial-state file stands beside the model, on textio alone.
 ALLOWED_BELOW = {"statefile": {"textio"}}

@@ -55,18 +55,6 @@ void read_radii_file(RunState& state) {
   close_unit(unit_radii);
 }
 
-// Radius at which a body of circle 1 balances, rotating at omega, the pull of
-// the central body and of all circle bodies counted on circle 1. The cube root
-// is the general power with exponent third, as every cube root of the system.
-double first_radius(const RunState& state) {
-  const ReferenceScales& s = state.scales;
-  double p = state.circles.cmass[1] * s.sring;
-  p = p + state.m0;
-  p = p * s.grav;
-  p = p / s.omega2;
-  return pmath::pow(p, s.third);
-}
-
 // Records 1 to 3 of the set-up report: the mass split, the heading, and the
 // first radius behind a fixed label (its 1 is text, not an integer item).
 void write_report_head(const RunState& state) {
@@ -83,6 +71,24 @@ void write_radius_record(const RunState& state, int k) {
 
 }  // namespace
 
+MassSplit split_mass(const RunParameters& p) {
+  MassSplit split{};
+  split.m0 = p.fcen * p.omtot;
+  split.mring = p.omtot - split.m0;
+  split.cmass1 = split.mring / static_cast<double>(p.nbc);
+  return split;
+}
+
+// The cube root is the general power with exponent third, as every cube root
+// of the system.
+double first_circle_radius(double cmass1, double m0, const ReferenceScales& s) {
+  double p = cmass1 * s.sring;
+  p = p + m0;
+  p = p * s.grav;
+  p = p / s.omega2;
+  return pmath::pow(p, s.third);
+}
+
 // Sets the phase offsets (reading or writing the phase file), splits the total
 // mass, reads or computes the radii and writes the set-up report.
 void lay_out_circles(RunState& state) {
@@ -96,9 +102,10 @@ void lay_out_circles(RunState& state) {
     write_phase_file(state);
   }
 
-  state.m0 = p.fcen * p.omtot;
-  state.mring = p.omtot - state.m0;
-  c.cmass[1] = state.mring / static_cast<double>(p.nbc);  // first estimate, overwritten later
+  const MassSplit split = split_mass(p);
+  state.m0 = split.m0;
+  state.mring = split.mring;
+  c.cmass[1] = split.cmass1;  // first estimate, overwritten later
 
   if (p.iradf == 1) {
     read_radii_file(state);
@@ -109,7 +116,7 @@ void lay_out_circles(RunState& state) {
     return;
   }
 
-  c.rad[1] = first_radius(state);
+  c.rad[1] = first_circle_radius(c.cmass[1], state.m0, state.scales);
   open_unit(unit_report, name_of(state.frep), OpenMode::create_or_open);
   write_report_head(state);
   for (int k = 2; k <= p.ncirc; ++k) {

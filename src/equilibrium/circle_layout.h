@@ -14,4 +14,20 @@ namespace tembrix {
 // file ends the run through the unit layer's failure path.
 void lay_out_circles(RunState& state);
 
+// The split of the total mass, kg: the central body m0 = fcen * omtot, the
+// rest mring = omtot - m0 for the circles, and the first estimate of one body's
+// mass cmass1 = mring / nbc, as if every circle body sat on circle 1.
+struct MassSplit {
+  double m0;
+  double mring;
+  double cmass1;
+};
+MassSplit split_mass(const RunParameters& p);
+
+// Radius of circle 1 of computed radii, metres: where a body of circle 1,
+// rotating at omega, balances the pull of the central body (m0) and of all
+// circle bodies counted on circle 1 (cmass1 each). Needs sring, grav, omega2
+// and third of the constants; touches no file (the caller checks the faults).
+double first_circle_radius(double cmass1, double m0, const ReferenceScales& s);
+
 }  // namespace tembrix

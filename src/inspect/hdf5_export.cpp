@@ -85,8 +85,8 @@ void write_hdf5(const statefile::InitialState& state, const std::string& path) {
     const std::uint32_t high[6] = {0, static_cast<std::uint32_t>(count >> 32), 0, 0, 0, 0};
     const double mass_table[6] = {0, 0, 0, 0, 0, 0};
     double extent = 0.0;
-    for (const auto& axis : b.pos) {
-      for (double v : axis) extent = std::fmax(extent, std::fabs(v));
+    for (std::size_t c = 0; c < 3; ++c) {
+      for (double v : b.pos[c]) extent = std::fmax(extent, std::fabs(v));
     }
     const double zero = 0.0;
     const double box = 4.0 * extent;
@@ -106,7 +106,7 @@ void write_hdf5(const statefile::InitialState& state, const std::string& path) {
     Handle bodies(H5Gcreate2(file.get(), "PartType1", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose,
                   "group PartType1", path);
     std::vector<double> rows(3 * n);
-    const auto interleave = [&](const std::array<std::vector<double>, 3>& xyz) {
+    const auto interleave = [&](const statefile::AxisColumns& xyz) {
       for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t c = 0; c < 3; ++c) rows[3 * i + c] = xyz[c][i];
       }

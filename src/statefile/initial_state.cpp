@@ -69,23 +69,37 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
   }
   StateBodies& b = s.bodies;
   const auto n = static_cast<std::size_t>(count);
-  for (auto* v : {&b.mass, &b.pos[0], &b.pos[1], &b.pos[2], &b.vel[0], &b.vel[1], &b.vel[2], &b.radius}) {
-    v->resize(size_hint != 0 ? n : 0);
-  }
+  // A file of known size gets its columns at once; a stream of unknown length
+  // keeps the eight used items of each record until the trailer is reached,
+  // so that its body count allocates only what it really holds.
+  constexpr std::size_t kUsed = 8;
+  std::vector<double> rows;
+  if (size_hint != 0) b.assign_zeros(n);
   for (std::size_t i = 0; i < n; ++i) {
     double r[15];
     for (int item = 0; item < 15; ++item) r[item] = in.real({kBodyItems[item], i + 1, item + 1});
     if (size_hint == 0) {
-      for (auto* v : {&b.mass, &b.pos[0], &b.pos[1], &b.pos[2], &b.vel[0], &b.vel[1], &b.vel[2], &b.radius}) {
-        v->push_back(0.0);
-      }
+      rows.insert(rows.end(), {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[13]});
+      continue;
     }
     b.mass[i] = r[0];
-    for (int c = 0; c < 3; ++c) {
-      b.pos[static_cast<std::size_t>(c)][i] = r[1 + c];
-      b.vel[static_cast<std::size_t>(c)][i] = r[4 + c];
+    for (std::size_t c = 0; c < 3; ++c) {
+      b.pos[c][i] = r[1 + c];
+      b.vel[c][i] = r[4 + c];
     }
     b.radius[i] = r[13];
+  }
+  if (size_hint == 0) {
+    b.assign_zeros(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double* r = &rows[kUsed * i];
+      b.mass[i] = r[0];
+      for (std::size_t c = 0; c < 3; ++c) {
+        b.pos[c][i] = r[1 + c];
+        b.vel[c][i] = r[4 + c];
+      }
+      b.radius[i] = r[7];
+    }
   }
   StateTrailer& t = s.trailer;
   t.itag = in.integer({kTrailerItems[0]});

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,42 @@ struct StateTrailer {
   std::array<std::int32_t, 10> fixed{};
 };
 
-// Bodies in file order, one vector per quantity (body b of the file is index
+// A vector of every body, held axis by axis in one block: x of every body,
+// then y, then z. Column c is [c]; the block is what an (N, 3) array of
+// Fortran order views without a copy (the Python package does).
+class AxisColumns {
+ public:
+  // n bodies, every component `value`.
+  void assign(std::size_t n, double value) {
+    values_.assign(3 * n, value);
+    n_ = n;
+  }
+  std::span<double> operator[](std::size_t axis) { return {values_.data() + axis * n_, n_}; }
+  std::span<const double> operator[](std::size_t axis) const { return {values_.data() + axis * n_, n_}; }
+  double* data() { return values_.data(); }
+  const double* data() const { return values_.data(); }
+
+ private:
+  std::vector<double> values_;
+  std::size_t n_ = 0;
+};
+
+// Bodies in file order, one column per quantity (body b of the file is index
 // b - 1). The reserved items of each record are read and checked for form only.
 struct StateBodies {
   std::vector<double> mass;
-  std::array<std::vector<double>, 3> pos;
-  std::array<std::vector<double>, 3> vel;
+  AxisColumns pos;
+  AxisColumns vel;
   std::vector<double> radius;
 
   std::size_t size() const { return mass.size(); }
+  // n bodies, every value 0.0.
+  void assign_zeros(std::size_t n) {
+    mass.assign(n, 0.0);
+    pos.assign(n, 0.0);
+    vel.assign(n, 0.0);
+    radius.assign(n, 0.0);
+  }
 };
 
 struct InitialState {

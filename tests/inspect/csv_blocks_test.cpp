@@ -17,7 +17,7 @@ using namespace tembrix;
 statefile::InitialState state_of(std::size_t n) {
   statefile::InitialState s;
   auto& b = s.bodies;
-  for (auto* v : {&b.mass, &b.pos[0], &b.pos[1], &b.pos[2], &b.vel[0], &b.vel[1], &b.vel[2], &b.radius}) v->assign(n, 0.0);
+  b.assign_zeros(n);
   for (std::size_t i = 0; i < n; ++i) b.mass[i] = 0.5;  // rows of the same length but for their id
   s.trailer.mtot = s.trailer.lunit = s.trailer.vunit = 1.0;
   return s;

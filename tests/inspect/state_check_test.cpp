@@ -22,7 +22,7 @@ InitialState ring_state(std::size_t nbc, double tilt, double central = 0.5) {
   InitialState s;
   const std::size_t n = nbc + 1;
   auto& b = s.bodies;
-  for (auto* v : {&b.mass, &b.pos[0], &b.pos[1], &b.pos[2], &b.vel[0], &b.vel[1], &b.vel[2], &b.radius}) v->assign(n, 0.0);
+  b.assign_zeros(n);
   const double m = (1.0 - central) / static_cast<double>(nbc);
   long double sring = 0;
   for (std::size_t j = 1; j < nbc; ++j) sring += 0.25L / std::sin(static_cast<long double>(j) * M_PIl / nbc);

@@ -1,0 +1,21 @@
+"""tembrix2 from Python: runs of the program, its initial states and ring tables as numpy
+arrays, the checks of tembrix2-inspect, and its parameter files, all through the project's own
+C++ readers and functions.
+
+    read_state(path) -> State         the initial-state file (mass, pos, vel, radius, header, trailer)
+    read_rings(path) -> Rings         the ring table (radius, body_mass, correction)
+    run(directory, parameters=None, args=(), stdin=None, check=False, ...) -> Run
+    check(state, rings=None, tolerance=1e-9) -> CheckResult
+"""
+
+from ._errors import (NegativeMassError, ParameterFileError, ParameterReadError, ReadError, RingTableError,
+                      RunError, StateFileError)
+from ._files import Rings, SIState, State, read_rings, read_state
+from ._check import Check, CheckResult, check
+from ._run import OUTCOMES, Run, find_program, run
+
+__all__ = [
+    "Check", "CheckResult", "NegativeMassError", "OUTCOMES", "ParameterFileError", "ParameterReadError",
+    "ReadError", "RingTableError", "Rings", "Run", "RunError", "SIState", "State", "StateFileError",
+    "check", "find_program", "read_rings", "read_state", "run",
+]

@@ -1,0 +1,109 @@
+"""The initial-state file and the ring table, read by the project's C++ readers."""
+
+import os
+
+import numpy as np
+
+from . import _native
+from ._errors import RingTableError, StateFileError
+
+
+def _read(reader, path, error):
+    """Calls a native reader; its ReadError becomes `error` with the file and the line."""
+    path = os.fspath(path)
+    try:
+        return reader(path)
+    except _native.ReadError as e:
+        message = str(e)
+        # The C++ message starts with the path as given, then ":LINE:" when there is a line.
+        rest = message[len(path) + 1:] if message.startswith(path + ":") else ""
+        number = rest.split(":", 1)[0]
+        raise error(message, path, int(number) if number.isdigit() else None) from None
+
+
+class State:
+    """An initial-state file in code units (G = 1), every value bit for bit the file's.
+
+    Arrays (numpy float64, sharing the reader's storage; writing to one changes no other):
+      mass (N), pos (N, 3), vel (N, 3), radius (N): bodies in file order, the central body
+      first. pos and vel hold x of every body, then y, then z (Fortran order).
+    Header: omax (largest body mass), momentum (3), angular_momentum (3), hval, nbtot, ncube,
+      and header_reals (its 20 reals) and header_integers (its 4 integers) in file order.
+    Trailer: itag, mtot (code mass unit, kg), lunit (code length unit, m), vunit (factor from
+      m/s to code velocity), trailer_integers (its last 10 integers)."""
+
+    def __init__(self, path, data):
+        self.path = path
+        self._native = data["native"]
+        self.mass = data["mass"]
+        self.pos = data["pos"]
+        self.vel = data["vel"]
+        self.radius = data["radius"]
+        reals = np.array(data["header_reals"], dtype=np.float64)
+        self.header_reals = reals
+        self.header_integers = tuple(data["header_integers"])
+        self.omax = float(reals[1])
+        self.momentum = reals[4:7]
+        self.angular_momentum = reals[7:10]
+        self.hval = float(reals[16])
+        self.nbtot = self.header_integers[2]
+        self.ncube = self.header_integers[3]
+        self.itag = data["itag"]
+        self.mtot = data["mtot"]
+        self.lunit = data["lunit"]
+        self.vunit = data["vunit"]
+        self.trailer_integers = tuple(data["trailer_integers"])
+
+    def __len__(self):
+        return self.mass.shape[0]
+
+    def __repr__(self):
+        return "<tembrix2.State %s: %d bodies>" % (self.path, len(self))
+
+    def to_si(self):
+        """The bodies in SI units: a SIState of new arrays mass (kg), pos (m), vel (m/s) and
+        radius (m), each value the code value times mtot or lunit, or divided by vunit, in one
+        rounding (as tembrix2-inspect convert --units si)."""
+        return SIState(self.mass * self.mtot, self.pos * self.lunit, self.vel / self.vunit,
+                       self.radius * self.lunit)
+
+
+class SIState:
+    """Bodies in SI units: mass (kg), pos (m), vel (m/s), radius (m)."""
+
+    def __init__(self, mass, pos, vel, radius):
+        self.mass, self.pos, self.vel, self.radius = mass, pos, vel, radius
+
+
+class Rings:
+    """A ring table: for ring k at index k - 1, its radius (m), the mass of one of its bodies
+    (kg) and the last correction of the refinement; numbers holds 1, 2, ..., the circle
+    numbers of the file (the reader accepts no other)."""
+
+    def __init__(self, path, data):
+        self.path = path
+        self._native = data["native"]
+        self.radius = data["radius"]
+        self.body_mass = data["body_mass"]
+        self.correction = data["correction"]
+        self.numbers = np.arange(1, self.radius.shape[0] + 1)
+
+    def __len__(self):
+        return self.radius.shape[0]
+
+    def __repr__(self):
+        return "<tembrix2.Rings %s: %d rings>" % (self.path, len(self))
+
+
+def read_state(path):
+    """Reads the initial-state file at `path` into a State. StateFileError (a ValueError)
+    names the file, the line and what was found when it cannot be read."""
+    path = os.fspath(path)
+    return State(path, _read(_native.read_state, path, StateFileError))
+
+
+def read_rings(path):
+    """Reads the ring table at `path` (QxNcRMEr.dat of a run) into Rings. RingTableError (a
+    ValueError) names the file, the line and what was found when it cannot be read."""
+    path = os.fspath(path)
+    return Rings(path, _read(_native.read_rings, path, RingTableError))

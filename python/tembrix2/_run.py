@@ -1,0 +1,221 @@
+"""Runs of the tembrix2 program, each in a process of its own."""
+
+import os
+import re
+import shutil
+import subprocess
+
+from . import _location
+from ._errors import NegativeMassError, ParameterReadError, RunError
+from ._files import read_rings, read_state
+
+PARAMETER_FILE = "Tembrix2.dat"
+RING_TABLE = "QxNcRMEr.dat"
+# The files of fixed name a run may write besides the initial-state file; the history files
+# 1i, 2i, ... follow HISTORY.
+FIXED_NAMES = ("ErTembri.dat", "QxStrfi1.dat", RING_TABLE)
+HISTORY = re.compile(r"[1-9][0-9]*i")
+
+OUTCOMES = ("ok", "negative-mass", "read-error", "refused", "fault")
+
+# The program's own messages that tell the outcomes apart.
+_READ_ERROR = "*01Qx Error reading file Tembrix2.dat *** "
+_NEGATIVE_MASS = re.compile(r"\*05Qx Computing Error of Programm  Tembrix2 \*\*\* +after terminal step the mass "
+                            r"of body k = +(-?\d+) omo\(k\) = +(\S+) is negative\.")
+_REFUSED = re.compile(r"tembrix2: parameter \w+ = -?\d+ is outside the allowed range")
+
+
+def find_program(program=None):
+    """The tembrix2 binary: `program` when given, else the environment variable TEMBRIX2, else
+    the one this copy of the package was built or installed with, else tembrix2 on PATH.
+    FileNotFoundError when there is none."""
+    if program is not None:
+        return os.fspath(program)
+    if os.environ.get("TEMBRIX2"):
+        return os.environ["TEMBRIX2"]
+    recorded = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(_location.__file__)),
+                                             _location.PROGRAM))
+    if os.path.isfile(recorded) and os.access(recorded, os.X_OK):
+        return recorded
+    found = shutil.which("tembrix2")
+    if found is None:
+        raise FileNotFoundError("no tembrix2 program: not at %s nor on PATH; name it with "
+                                "program= or the environment variable TEMBRIX2" % recorded)
+    return found
+
+
+def console_text(raw):
+    """The console output as one text with its line ends removed, so that a record wrapped
+    over several lines reads in one piece."""
+    return re.sub(r"\r?\n", "", raw.decode("latin-1"))
+
+
+def _snapshot(directory):
+    """What identifies each regular file of a directory as it stands (to tell files written)."""
+    seen = {}
+    with os.scandir(directory) as entries:
+        for entry in entries:
+            if entry.is_file(follow_symlinks=False):
+                st = entry.stat(follow_symlinks=False)
+                seen[entry.name] = (st.st_ino, st.st_size, st.st_mtime_ns, st.st_ctime_ns)
+    return seen
+
+
+class Run:
+    """A finished run of tembrix2.
+
+    directory     the directory it ran in
+    command       the command line (the program and its arguments)
+    status        its exit status (negative: the number of the signal that ended it)
+    stdout_bytes, stderr_bytes, console, errors
+                  its console output and standard error, as bytes and as text
+    outcome       "ok", "negative-mass", "read-error", "refused" or "fault"
+    diagnostic    the program's message for any outcome but "ok" ("" for "ok")
+    files         the paths of the files the run wrote, in name order
+    state_path    the initial-state file written (None when none was)
+    rings_path    the ring table (None when none was written)
+    state, rings  the State and Rings, read on first use
+    """
+
+    def __init__(self, directory, command, done, files, fstate=None):
+        self.directory = directory
+        self.command = command
+        self.status = done.returncode
+        self.stdout_bytes = done.stdout
+        self.stderr_bytes = done.stderr
+        self.console = done.stdout.decode("latin-1")
+        self.errors = done.stderr.decode("latin-1")
+        self.files = files
+        self._state = None
+        self._rings = None
+        self._error = None
+        names = {os.path.basename(f) for f in files}
+        self.rings_path = os.path.join(directory, RING_TABLE) if RING_TABLE in names else None
+        self.state_path = None
+        if self.status == 0:
+            others = sorted(n for n in names if n not in FIXED_NAMES and not HISTORY.fullmatch(n))
+            if fstate is not None and fstate in names:
+                others = [fstate]
+            if others:
+                self.state_path = os.path.join(directory, others[0])
+        self._classify()
+
+    def _classify(self):
+        records = console_text(self.stdout_bytes)
+        negative = _NEGATIVE_MASS.search(records)
+        self.diagnostic = ""
+        self.negative_mass = None  # (body, mass) of a negative-mass outcome
+        self.record = None         # the error record of a read-error outcome
+        if self.status == 0:
+            self.outcome = "ok"
+        elif self.status == 1 and negative:
+            self.outcome = "negative-mass"
+            self.diagnostic = negative.group(0)
+            self.negative_mass = (int(negative.group(1)), float(negative.group(2).replace("D", "E")))
+        elif self.status == 1 and _READ_ERROR in records:
+            self.outcome = "read-error"
+            # The record as the console shows it, over several lines.
+            self.record = self.console[self.console.index(_READ_ERROR.rstrip()):].replace("\r\n", "\n").rstrip("\n")
+            self.diagnostic = self.record
+        elif self.status == 1 and _REFUSED.match(self.errors):
+            self.outcome = "refused"
+            self.diagnostic = self.errors.strip()
+        else:
+            self.outcome = "fault"
+            text = self.errors.replace("\r\n", "\n").strip() or records.strip()
+            self.diagnostic = text if text else "ended by signal %d" % -self.status if self.status < 0 \
+                else "exit status %d without a message" % self.status
+
+    def __repr__(self):
+        return "<tembrix2.Run %s: %s>" % (self.directory, self.outcome)
+
+    def error(self):
+        """The RunError that this run's outcome stands for, or None when it is "ok"."""
+        if self.outcome == "ok":
+            return None
+        if self.outcome == "negative-mass":
+            body, mass = self.negative_mass
+            return NegativeMassError(self, body, self._ring_of(body), mass)
+        if self.outcome == "read-error":
+            return ParameterReadError(self, self.record)
+        return RunError(self)
+
+    def check(self):
+        """Raises the run's RunError unless its outcome is "ok"; returns the run."""
+        error = self.error()
+        if error is not None:
+            raise error
+        return self
+
+    def _ring_of(self, body):
+        """The ring of body `body` (1 is the central body), from the parameter file's nbc."""
+        try:
+            from ._parameters import read_parameters
+            nbc = read_parameters(os.path.join(self.directory, PARAMETER_FILE)).values["nbc"]
+        except Exception:  # the ring is a courtesy; the error stands without it
+            return None
+        if body < 2 or not nbc or nbc < 1:
+            return None
+        return (body - 2) // nbc + 1
+
+    @property
+    def state(self):
+        """The initial state written (a State), read on first use; the run's RunError when it
+        wrote none."""
+        if self._state is None:
+            if self.state_path is None:
+                raise self.error() or RunError(self)
+            self._state = read_state(self.state_path)
+        return self._state
+
+    @property
+    def rings(self):
+        """The ring table written (Rings), read on first use; the run's RunError when it wrote
+        none."""
+        if self._rings is None:
+            if self.rings_path is None:
+                raise self.error() or RunError(self)
+            self._rings = read_rings(self.rings_path)
+        return self._rings
+
+
+def run(directory, parameters=None, args=(), stdin=None, check=False, template=None, program=None,
+        timeout=None):
+    """Runs tembrix2 in `directory` and returns its Run.
+
+    parameters  None: the directory's Tembrix2.dat is used as it stands; a dict of values by
+                name: written first by write_parameters (with `template` for the values not
+                given); a str or bytes: written first as the whole parameter file.
+    args        the command-line arguments (names for blank file names of the parameter file)
+    stdin       what the program reads from the console (str or bytes); None: nothing, so a
+                name it asks for ends the run with a fault instead of waiting
+    check       True: raise the run's RunError (NegativeMassError, ParameterReadError, or
+                RunError itself) unless the outcome is "ok"
+    program     the tembrix2 binary (default: see find_program)
+    timeout     seconds before the run is killed (subprocess.TimeoutExpired)
+
+    The program runs in a process of its own: a fault ends that process, never this one, and
+    the files are byte for byte those of the program run from a shell in the directory."""
+    directory = os.path.abspath(os.fspath(directory))
+    if not os.path.isdir(directory):
+        raise NotADirectoryError("%s: is not a directory" % directory)
+    if parameters is not None:
+        target = os.path.join(directory, PARAMETER_FILE)
+        if isinstance(parameters, (str, bytes)):
+            with open(target, "wb") as f:
+                f.write(parameters.encode("latin-1") if isinstance(parameters, str) else parameters)
+        else:
+            from ._parameters import write_parameters
+            write_parameters(target, parameters, template=template)
+    command = [find_program(program), *map(os.fspath, args)]
+    before = _snapshot(directory)
+    feed = stdin.encode("latin-1") if isinstance(stdin, str) else stdin
+    done = subprocess.run(command, cwd=directory, input=feed,
+                          stdin=subprocess.DEVNULL if feed is None else None,
+                          capture_output=True, timeout=timeout)
+    after = _snapshot(directory)
+    files = [os.path.join(directory, name) for name in sorted(after) if before.get(name) != after[name]]
+    result = Run(directory, command, done, files)
+    if check:
+        result.check()
+    return result

@@ -1,0 +1,56 @@
+// tembrix2-params: shows what a parameter file holds, as the program reads
+// it, with its traps; and writes a parameter file that reads back exactly.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "params/command_line.h"
+#include "params/parameter_report.h"
+#include "params/parameter_writer.h"
+#include "params/report_format.h"
+
+namespace {
+
+using namespace tembrix::params;
+
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "tembrix2-params: %s\n", message.c_str());
+  return bad_input_status;
+}
+
+int show(const std::string& file, bool json) {
+  const ParameterReport report = show_parameters(file);
+  if (!print(json ? report_json(report) : report_text(report))) return refuse("cannot write to standard output");
+  return report.exit_status();
+}
+
+int write(const std::vector<std::string>& settings, const std::string& from, const std::string& output, bool round) {
+  std::vector<std::pair<std::string, RequestedValue>> requested;
+  for (const std::string& s : settings) requested.push_back(parse_setting(s));
+  const std::optional<std::filesystem::path> template_file =
+      from.empty() ? std::nullopt : std::optional<std::filesystem::path>(from);
+  const ComposedFile composed = compose_parameter_file(requested, template_file, round);
+  write_parameter_file(output, composed);
+  for (const std::string& r : composed.rounded) std::fprintf(stderr, "tembrix2-params: rounded: %s\n", r.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  CLI::App app("tembrix2-params", "tembrix2-params");
+  configure_command_line(app, line);
+  if (const auto status = parse_command_line(app, argc, argv)) return *status;
+  try {
+    if (line.show->parsed()) return show(line.file, line.json);
+    return write(line.settings, line.from, line.output, line.round);
+  } catch (const std::exception& e) {
+    return refuse(e.what());
+  }
+}

@@ -1,0 +1,26 @@
+// The parts of the native module, one per concern; module.cpp calls each once.
+#pragma once
+
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+#include "statefile/ring_table.h"
+
+namespace tembrix::pybind {
+
+// The rows of a ring table as one Python object (a bare vector would be a list).
+struct RingTable {
+  std::vector<statefile::RingRow> rows;
+};
+
+// Adds read_state and its error class StateFileError to `m`.
+void bind_state_file(pybind11::module_& m);
+
+// Adds read_rings to `m`; its errors are StateFileError (bind_state_file first).
+void bind_ring_table(pybind11::module_& m);
+
+// Adds check_state and check_report to `m`.
+void bind_state_check(pybind11::module_& m);
+
+}  // namespace tembrix::pybind

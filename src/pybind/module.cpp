@@ -1,0 +1,10 @@
+// tembrix2._native: the C++ readers, checks and parameter functions that the
+// package tembrix2 wraps. Nothing here is meant to be called directly.
+#include "pybind/bindings.h"
+
+PYBIND11_MODULE(_native, m) {
+  m.doc() = "The C++ half of the tembrix2 package; use the package tembrix2 instead.";
+  tembrix::pybind::bind_state_file(m);
+  tembrix::pybind::bind_ring_table(m);
+  tembrix::pybind::bind_state_check(m);
+}

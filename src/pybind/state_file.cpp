@@ -1,0 +1,68 @@
+// read_state: the initial-state file through the C++ reader, its arrays handed
+// to numpy without a copy.
+#include <memory>
+#include <string>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "pybind/bindings.h"
+#include "statefile/initial_state.h"
+#include "statefile/read_error.h"
+
+namespace tembrix::pybind {
+
+namespace py = pybind11;
+using statefile::InitialState;
+
+namespace {
+
+// An array of `shape` and byte `strides` over `data`, kept alive by `owner`.
+py::array_t<double> view(const double* data, std::vector<py::ssize_t> shape, std::vector<py::ssize_t> strides,
+                         const py::capsule& owner) {
+  return py::array_t<double>(std::move(shape), std::move(strides), data, owner);
+}
+
+py::dict state_dict(const std::string& path) {
+  std::shared_ptr<InitialState> state;
+  {
+    py::gil_scoped_release unlocked;
+    state = std::make_shared<InitialState>(statefile::read_initial_state(path));
+  }
+  // One capsule owns the state; every array's base is that capsule.
+  const py::capsule owner(new std::shared_ptr<InitialState>(state),
+                          [](void* p) { delete static_cast<std::shared_ptr<InitialState>*>(p); });
+  const statefile::StateBodies& b = state->bodies;
+  const auto n = static_cast<py::ssize_t>(b.size());
+  constexpr py::ssize_t kDouble = sizeof(double);
+  py::dict d;
+  d["native"] = py::cast(state);
+  d["mass"] = view(b.mass.data(), {n}, {kDouble}, owner);
+  d["radius"] = view(b.radius.data(), {n}, {kDouble}, owner);
+  // Positions and velocities are held axis by axis: x of every body, then y, then z.
+  d["pos"] = view(b.pos.data(), {n, 3}, {kDouble, n * kDouble}, owner);
+  d["vel"] = view(b.vel.data(), {n, 3}, {kDouble, n * kDouble}, owner);
+  d["header_reals"] = state->header.reals;
+  d["header_integers"] = state->header.integers;
+  const statefile::StateTrailer& t = state->trailer;
+  d["itag"] = t.itag;
+  d["trailer_nbtot"] = t.nbtot;
+  d["mtot"] = t.mtot;
+  d["lunit"] = t.lunit;
+  d["vunit"] = t.vunit;
+  d["trailer_integers"] = t.fixed;
+  return d;
+}
+
+}  // namespace
+
+void bind_state_file(py::module_& m) {
+  py::register_exception<statefile::ReadError>(m, "ReadError", PyExc_ValueError);
+  py::class_<InitialState, std::shared_ptr<InitialState>>(m, "InitialState",
+                                                          "The C++ reader's state, for check_state.");
+  m.def("read_state", &state_dict, py::arg("path"),
+        "Reads an initial-state file: a dict of its arrays (sharing the reader's storage) and values.");
+}
+
+}  // namespace tembrix::pybind

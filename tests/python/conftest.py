@@ -1,0 +1,69 @@
+"""Shared fixtures of the package's tests: real runs of tembrix2 made once per session.
+
+The tests import tembrix2 from the build tree (PYTHONPATH, set by ctest) and find the
+build tree's tembrix2-inspect and example parameter file through the environment."""
+
+import os
+import shutil
+import subprocess
+
+import numpy as np
+import pytest
+
+import tembrix2
+
+INSPECT = os.environ.get("TEMBRIX2_INSPECT")
+EXAMPLE = os.environ.get("TEMBRIX2_EXAMPLE")
+
+
+def parameter_text(changes=None):
+    """The example parameter file with the values (columns 60 on) of some lines replaced."""
+    with open(EXAMPLE, "rb") as f:
+        lines = f.read().split(b"\n")
+    for line, value in (changes or {}).items():
+        lines[line - 1] = lines[line - 1][:59] + value.encode()
+    return b"\n".join(lines)
+
+
+# The runs of the session: (name, parameter lines changed from the example).
+RUNS = [
+    ("example", {}),                                          # 20 rings of 60, tilted by 0.1
+    ("one_ring", {1: "1", 2: "100", 13: "0.0"}),              # flat, one ring
+    ("no_central_mass", {1: "3", 2: "7", 7: "0.0", 13: "-0.7"}),
+    ("half_steps", {1: "7", 2: "13", 8: "1", 3: "0.75", 13: "1.2", 16: "other.dat", 17: "-42"}),
+]
+
+
+@pytest.fixture(scope="session")
+def runs(tmp_path_factory):
+    """name -> Run of every run of RUNS, each in a directory of its own."""
+    made = {}
+    for name, changes in RUNS:
+        directory = tmp_path_factory.mktemp(name)
+        made[name] = tembrix2.run(directory, parameter_text(changes), check=True)
+    return made
+
+
+def numbers_of(path):
+    """Every number of a text file, each read by Python's correctly rounded float()."""
+    with open(path) as f:
+        return np.array([float(t.replace("D", "E")) for t in f.read().split()])
+
+
+def same_bits(a, b):
+    """True when two float64 arrays hold the same values bit for bit (shapes too)."""
+    a = np.ascontiguousarray(a, dtype=np.float64)
+    b = np.ascontiguousarray(b, dtype=np.float64)
+    return a.shape == b.shape and bool(np.all(a.view(np.uint64) == b.view(np.uint64)))
+
+
+def inspect(*args, cwd=None):
+    """Runs tembrix2-inspect; its completed process."""
+    return subprocess.run([INSPECT, *args], cwd=cwd, capture_output=True, text=True)
+
+
+def copy_run(run, tmp_path):
+    """A copy of a run's directory that a test may spoil."""
+    target = tmp_path / "copy"
+    shutil.copytree(run.directory, target)
+    return target
