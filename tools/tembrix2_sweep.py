@@ -499,16 +499,15 @@ def sweep_nbc(sweep, case):
 def describe_run(sweep, case, result):
     """The outcome record of a finished run of the program."""
     status = result.outcome
-    record = {"status": status, "exit": result.exit_status,
-              "console": result.console, "error": result.error,
+    record = {"status": status, "exit": result.status,
+              "console": result.console, "error": result.errors,
               "detail": "", "mtot_kg": "", "iterations": "", "last_change": "",
               "check": "", "smallest_body_mass": None}
     if status == "negative-mass":
-        record["detail"] = negative_mass_detail(result, sweep_nbc(sweep, case))
+        record["detail"] = negative_mass_detail(result.error(), sweep_nbc(sweep, case))
     elif status != "ok":
-        record["detail"] = first_line(result.error) or first_line(result.console)
-    folder = sweep.path(case)
-    history = history_last(folder)
+        record["detail"] = first_line(result.diagnostic)
+    history = history_last(sweep.path(case))
     if history:
         record["iterations"], record["last_change"] = history
     if status == "ok":
@@ -522,32 +521,20 @@ def describe_run(sweep, case, result):
     return record
 
 
-def negative_mass_detail(result, nbc):
-    """'body B (ring R), mass M (code units)' of a run that ended in a negative body mass. Body 1
-    is the central body; body j of ring r is body 1 + (r - 1) * nbc + j."""
-    body = getattr(result, "body", None)
-    ring = getattr(result, "ring", None)
-    mass = getattr(result, "mass", None)
-    if body is None:
-        # The console record is split inside a word ("mass o" / "f body k ="): join it.
-        text = "".join(line[1:] if line.startswith(" ") else line
-                       for line in result.console.splitlines())
-        found = re.search(r"body k =\s*(\d+)\s+omo\(k\) =\s*(\S+)", text)
-        if not found:
-            return first_line(result.console)
-        body, mass = int(found.group(1)), found.group(2)
-    if ring is None and isinstance(nbc, int) and nbc > 0:
-        ring = (int(body) - 2) // nbc + 1
-    return "body %s (ring %s), mass %s (code units)" % (body, ring, mass)
+def negative_mass_detail(error, nbc):
+    """'body B (ring R), mass M (code units)' of a run that ended in a negative body
+    mass. Body 1 is the central body; body j of ring r is body 1 + (r - 1) * nbc + j."""
+    ring = error.ring
+    if ring is None and isinstance(nbc, int) and nbc > 0 and error.body >= 2:
+        ring = (error.body - 2) // nbc + 1
+    return "body %d (ring %s), mass %r (code units)" % (error.body, ring, error.mass)
 
 
 def check_verdict(result):
-    """'pass' or 'fail: ' with the names of the checks that failed."""
-    failed = [c.name for c in result.checks if not c.verdict] if hasattr(result, "checks") else []
-    passed = getattr(result, "passed", None)
-    if passed is None:
-        passed = not failed
-    return "pass" if passed else "fail: " + " ".join(failed)
+    """'pass', or 'fail:' and the names of the checks that do not hold."""
+    if result.holds:
+        return "pass"
+    return "fail: " + ", ".join(c.name for c in result.checks if not c.holds)
 
 
 def history_last(folder):
