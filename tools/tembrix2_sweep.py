@@ -358,14 +358,18 @@ def input_files(values):
     return needed
 
 
-def write_atomically(path, text):
+def write_atomically(path, text, durable=True):
     """Writes text to path complete or not at all: a temporary name in the same folder
-    (unique to this host and process), flushed to disk, then renamed."""
-    tmp = "%s.tmp-%s-%d" % (path, socket.gethostname(), os.getpid())
+    (unique to this host, process and thread), then renamed. durable: flushed to disk
+    before the rename. An outcome is not: it is no more durable than the files of the
+    run it describes (which the program does not flush either), and a flush costs more
+    than a small run; an outcome that a crash left empty reads as no outcome."""
+    tmp = "%s.tmp-%s-%d-%d" % (path, socket.gethostname(), os.getpid(), threading.get_ident())
     with open(tmp, "w") as f:
         f.write(text)
-        f.flush()
-        os.fsync(f.fileno())
+        if durable:
+            f.flush()
+            os.fsync(f.fileno())
     os.replace(tmp, path)
 
 
@@ -397,14 +401,15 @@ class Sweep:
         return self.path(".sweep", "outcomes", case + ".json")
 
     def outcome(self, case):
+        """The case's outcome record, or None when it has none (or one a crash cut short)."""
         try:
             with open(self.outcome_path(case)) as f:
                 return json.load(f)
-        except FileNotFoundError:
+        except (FileNotFoundError, ValueError):
             return None
 
     def pending(self):
-        return [c["case"] for c in self.cases if not os.path.exists(self.outcome_path(c["case"]))]
+        return [c["case"] for c in self.cases if self.outcome(c["case"]) is None]
 
 
 class CaseLock:
@@ -460,7 +465,7 @@ def run_case(sweep, case):
     if not lock.acquire():
         return None
     try:
-        if os.path.exists(sweep.outcome_path(case)):
+        if sweep.outcome(case) is not None:
             return None  # finished by another run between listing and locking
         with open(sweep.path(".sweep", "attempts", case), "a") as f:
             f.write("%s %d %.3f\n" % (socket.gethostname(), os.getpid(), time.time()))
@@ -476,7 +481,8 @@ def run_case(sweep, case):
                 type(e).__name__, e))}
         record.update(case=case, seconds=round(seconds, 6), host=socket.gethostname(),
                       finished=time.time())
-        write_atomically(sweep.outcome_path(case), json.dumps(record, indent=1) + "\n")
+        write_atomically(sweep.outcome_path(case), json.dumps(record, indent=1) + "\n",
+                         durable=False)
         return record
     finally:
         lock.release()
@@ -515,7 +521,8 @@ def describe_run(sweep, case, result):
         record["mtot_kg"] = float(state.mtot)
         record["smallest_body_mass"] = float(min(rings.body_mass))
         try:
-            record["check"] = check_verdict(tembrix2.check(state, rings))
+            # One thread: a sweep runs its cases side by side already.
+            record["check"] = check_verdict(tembrix2.check(state, rings, threads=1))
         except Exception as e:
             record["check"] = "error: %s" % first_line(e)
     return record
