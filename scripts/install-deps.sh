@@ -13,7 +13,8 @@ $SUDO apt-get install -y --no-install-recommends \
 $SUDO apt-get install -y --no-install-recommends python3 python3-numpy python3-matplotlib python3-h5py libhdf5-dev
 # GNU MPFR (with GMP) decides the hard cases of the correctly rounded functions.
 $SUDO apt-get install -y --no-install-recommends libmpfr-dev
+# The Python package tembrix2: its native module (pybind11, the Python headers) and its tests.
+$SUDO apt-get install -y --no-install-recommends pybind11-dev python3-pybind11 python3-dev python3-pytest
 # tembrix2-sweep runs sweeps as Slurm job arrays; its tests start a real
-# single-node Slurm (controller, node daemon, client commands, munge) and run
-# with pytest.
-$SUDO apt-get install -y --no-install-recommends slurmctld slurmd slurm-client munge python3-pytest
+# single-node Slurm (controller, node daemon, client commands, munge).
+$SUDO apt-get install -y --no-install-recommends slurmctld slurmd slurm-client munge

@@ -3,9 +3,11 @@
 
     plot_run.py RUN_DIR [-o FIGURE.png] [--state NAME]
 
-Four panels: the bodies face-on (x-y) and edge-on (x-z), coloured by ring; the
-body mass of every ring against its radius, from the ring table; and the
-convergence history of the refinement, from the history files 1i, 2i, ...
+Four panels: the bodies face-on (x-y, viewed along z) and edge-on (y-z, viewed along
+x, the axis the ring plane is tilted about), coloured by ring; the body mass of every
+ring against its radius, from the ring table; and the convergence history of the
+refinement, from the history files 1i, 2i, ... The state and the ring table are read
+by the package tembrix2 (the project's own C++ readers).
 
 Exit status: 0 when the figure was written; 1 when it could not be written;
 2 on bad input (a missing or malformed run file, a bad command line), with one
@@ -13,7 +15,6 @@ message on standard error that names the file and the fault.
 """
 
 import argparse
-import array
 import os
 import re
 import sys
@@ -30,17 +31,8 @@ from matplotlib.figure import Figure  # noqa: E402
 PARAMETER_FILE = "Tembrix2.dat"
 RING_TABLE = "QxNcRMEr.dat"
 STATE_NAME_LINE = 16          # the parameter record that names the initial-state file
-STATE_NAME_COLUMNS = (60, 71)  # first and last column of a name field
-
-HEADER_ITEMS = 24
-NBTOT_ITEM = 20                # position of the body count in the header, from 1
-BODY_ITEMS = 15
-TRAILER_ITEMS = 15
-LARGEST_MODEL = 1000 * 1000 + 1  # 1000 rings of 1000 bodies and the central body
 HISTORY_CHUNK = 3000           # records in every history file but the last
-RING_ITEMS = 4                 # circle number, radius, body mass, last correction
 
-INFINITY = float("inf")
 AU = 1.495978707e11  # metres in one astronomical unit (IAU 2012, exact)
 
 # 12 x 10 inches at 100 dots per inch: a 1200 x 1000 pixel figure, whatever the run.
@@ -48,15 +40,37 @@ FIGURE_INCHES = (12.0, 10.0)
 FIGURE_DPI = 100
 EDGE_PANEL_MIN = 0.35  # height over width: room for the ticks and title of a flat ring set
 
-# A real as tembrix2 and its input files write it: digits with an optional point
-# and an optional exponent that may use the letter D. Nothing else is a number here
-# (no nan, no inf, no hexadecimal, no digit separators). Written so that a token
-# can match in one way only, which keeps a long bad token cheap to reject.
+# The views of the bodies: (horizontal axis, vertical axis, title). The ring plane is tilted
+# about the x axis, so it stands edge-on when viewed along x.
+FACE_ON = (0, 1, "face-on: x-y, viewed along z")
+EDGE_ON = (1, 2, "edge-on: y-z, viewed along x (the tilt axis)")
+
+# A real of a history file: digits with an optional point and an optional exponent that may
+# use the letter D. Nothing else is a number here (no nan, no inf, no hexadecimal).
 _NUMBER = r"[+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[EeDd][+-]?\d+)?"
 _NUMBER_TOKEN = re.compile(_NUMBER)
-# A whole line of such numbers, separated by blanks or tabs (one match per line is
-# much faster than one per number; the line ends are already removed).
+# A whole line of such numbers, separated by blanks or tabs (the line ends already removed).
 _NUMBERS_LINE = re.compile(r"[ \t]*(?:%s(?:[ \t]+%s)*[ \t]*)?" % (_NUMBER, _NUMBER))
+INFINITY = float("inf")
+
+
+def _import_package():
+    """The package tembrix2: the one installed beside this script when it is installed
+    (PREFIX/bin/tembrix2-plot and PREFIX/lib/pythonX.Y/dist-packages/tembrix2), else the one
+    on the Python path (PYTHONPATH=build/python in a build tree)."""
+    here = os.path.dirname(os.path.realpath(__file__))
+    beside = os.path.join(here, os.pardir, "lib", "python%d.%d" % sys.version_info[:2], "dist-packages")
+    if os.path.isdir(os.path.join(beside, "tembrix2")):
+        sys.path.insert(0, os.path.abspath(beside))
+    try:
+        import tembrix2
+    except ImportError as e:
+        sys.exit("%s: cannot import the Python package tembrix2 (%s); in a build tree, set "
+                 "PYTHONPATH=build/python" % (os.path.basename(sys.argv[0]), e))
+    return tembrix2
+
+
+tembrix2 = _import_package()
 
 
 class InputError(Exception):
@@ -78,126 +92,39 @@ def numbers_of_line(path, number, line):
     return values
 
 
-def raw_lines(path):
-    """The lines of a file as bytes without their line ends (LF or CR LF), one at a time, so
-    that a large file never sits in memory whole."""
+def text_lines(path):
+    """The lines of a file of numbers as text, one at a time; any byte outside ASCII is an
+    InputError."""
     try:
         with open(path, "rb") as f:
-            for raw in f:
-                yield raw.rstrip(b"\r\n")
+            for number, raw in enumerate(f, start=1):
+                try:
+                    yield raw.rstrip(b"\r\n").decode("ascii")
+                except UnicodeDecodeError:
+                    raise InputError("%s, line %d: a byte that is not plain text" % (path, number)) from None
     except OSError as e:
         raise InputError("%s: cannot be read (%s)" % (path, e.strerror or e)) from None
 
 
-def text_lines(path):
-    """The lines of a file of numbers as text; any byte outside ASCII is an InputError."""
-    for number, raw in enumerate(raw_lines(path), start=1):
-        try:
-            yield raw.decode("ascii")
-        except UnicodeDecodeError:
-            raise InputError("%s, line %d: a byte that is not plain text" % (path, number)) from None
-
-
 def state_file_name(run_dir):
-    """The initial-state file name of the run's parameter file (line 16, columns 60-71)."""
+    """The initial-state file name of the run's parameter file, as tembrix2 reads it (line 16,
+    up to a code 0, without blanks around it)."""
     path = os.path.join(run_dir, PARAMETER_FILE)
-    lines = list(raw_lines(path))  # bytes: the labels are free text in any encoding
-    if len(lines) < STATE_NAME_LINE:
-        raise InputError("%s: has %d lines; the initial-state file name is on line %d"
-                         % (path, len(lines), STATE_NAME_LINE))
-    first, last = STATE_NAME_COLUMNS
-    field = lines[STATE_NAME_LINE - 1][first - 1:last]
-    name = os.fsdecode(field.split(b"\0", 1)[0].strip(b" "))  # as tembrix2: up to a code 0, trimmed
+    try:
+        parameters = tembrix2.read_parameters(path)
+    except (ValueError, UnicodeDecodeError) as e:
+        raise InputError(str(e)) from None
+    value = parameters["fstate"]
+    if value is None:
+        first = parameters.errors[0].message.split("\n")[0] if parameters.errors else "not read"
+        raise InputError("%s, line %d: tembrix2 does not read the initial-state file name: %s"
+                         % (path, STATE_NAME_LINE, first))
+    name = value.split("\0", 1)[0].strip(" ")
     if not name:
-        raise InputError("%s, line %d: the initial-state file name (columns %d-%d) is blank, so "
-                         "tembrix2 took it from its command line or the console; give it with "
-                         "--state NAME" % (path, STATE_NAME_LINE, first, last))
+        raise InputError("%s, line %d: the initial-state file name is blank, so tembrix2 took it "
+                         "from its command line or the console; give it with --state NAME"
+                         % (path, STATE_NAME_LINE))
     return name
-
-
-class InitialState:
-    """The initial-state file: header, body table (one row of 15 numbers per body) and trailer."""
-
-    def __init__(self, header, bodies, trailer):
-        self.header = header
-        self.bodies = bodies
-        self.trailer = trailer
-
-    @property
-    def nbtot(self):
-        return self.bodies.shape[0]
-
-    @property
-    def mass(self):
-        return self.bodies[:, 0]
-
-    @property
-    def position(self):
-        return self.bodies[:, 1:4]
-
-    @property
-    def angular_momentum(self):
-        return self.header[7:10]
-
-    @property
-    def mtot(self):
-        """Code mass unit, kg."""
-        return self.trailer[2]
-
-    @property
-    def lunit(self):
-        """Code length unit, m."""
-        return self.trailer[3]
-
-
-def read_initial_state(path):
-    """Reads the initial-state file at path as one stream of numbers separated by blanks and
-    line ends: 24 header numbers (the body count nbtot the 20th), 15 per body, 15 in the
-    trailer, and nothing more. InputError on anything else."""
-    values = array.array("d")
-    expected = None  # numbers in the whole file, known once the header's body count is read
-    for number, line in enumerate(text_lines(path), start=1):
-        values.extend(numbers_of_line(path, number, line))
-        if expected is None and len(values) >= NBTOT_ITEM:
-            nbtot = values[NBTOT_ITEM - 1]
-            if not (nbtot.is_integer() and 1 <= nbtot <= LARGEST_MODEL):
-                raise InputError("%s, line %d: the body count (item %d of the header) is %r; "
-                                 "expected a whole number from 1 to %d"
-                                 % (path, number, NBTOT_ITEM, nbtot, LARGEST_MODEL))
-            nbtot = int(nbtot)
-            expected = HEADER_ITEMS + BODY_ITEMS * nbtot + TRAILER_ITEMS
-        if expected is not None and len(values) > expected:
-            raise InputError("%s, line %d: more numbers than the %d that %d bodies take "
-                             "(24 in the header, 15 per body, 15 in the trailer)"
-                             % (path, number, expected, nbtot))
-    if expected is None or len(values) < expected:
-        what = ("%d for %d bodies" % (expected, nbtot)) if expected is not None else \
-            "a header of 24 numbers"
-        raise InputError("%s: ends after %d numbers; expected %s" % (path, len(values), what))
-    data = np.frombuffer(values, dtype=np.float64)
-    header = data[:HEADER_ITEMS]
-    bodies = data[HEADER_ITEMS:HEADER_ITEMS + BODY_ITEMS * nbtot].reshape(nbtot, BODY_ITEMS)
-    trailer = data[HEADER_ITEMS + BODY_ITEMS * nbtot:]
-    if trailer[1] != nbtot:
-        raise InputError("%s: the trailer gives %r bodies, the header %d" % (path, trailer[1], nbtot))
-    if not (trailer[2] > 0 and trailer[3] > 0):
-        raise InputError("%s: the trailer's mass unit (%r kg) and length unit (%r m) must be "
-                         "positive" % (path, trailer[2], trailer[3]))
-    return InitialState(header, bodies, trailer)
-
-
-def read_ring_table(path):
-    """The ring table as (radius in m, body mass in kg) arrays, one entry per circle in order."""
-    values = []
-    for number, line in enumerate(text_lines(path), start=1):
-        values.extend(numbers_of_line(path, number, line))
-    if not values or len(values) % RING_ITEMS != 0:
-        raise InputError("%s: holds %d numbers; expected 4 per circle (number, radius, body "
-                         "mass, last correction)" % (path, len(values)))
-    table = np.array(values).reshape(-1, RING_ITEMS)
-    if not np.array_equal(table[:, 0], np.arange(1, table.shape[0] + 1)):
-        raise InputError("%s: the circles are not numbered 1, 2, 3, ... in order" % path)
-    return table[:, 1], table[:, 2]
 
 
 def read_history(run_dir):
@@ -237,10 +164,17 @@ class Run:
             raise InputError("%s: is not a directory" % run_dir)
         self.run_dir = run_dir
         self.state_name = state_name if state_name is not None else state_file_name(run_dir)
-        self.state = read_initial_state(os.path.join(run_dir, self.state_name))
         ring_path = os.path.join(run_dir, RING_TABLE)
-        self.ring_radius, self.ring_mass = read_ring_table(ring_path)
-        self.ncirc = self.ring_radius.size
+        try:
+            self.state = tembrix2.read_state(os.path.join(run_dir, self.state_name))
+            rings = tembrix2.read_rings(ring_path)
+        except ValueError as e:  # the readers' errors name the file, the line and what was found
+            raise InputError(str(e)) from None
+        if not (self.state.mtot > 0 and self.state.lunit > 0):
+            raise InputError("%s: the trailer's mass unit (%r kg) and length unit (%r m) must be "
+                             "positive" % (self.state_name, self.state.mtot, self.state.lunit))
+        self.ring_radius, self.ring_mass = rings.radius, rings.body_mass
+        self.ncirc = len(rings)
         if (self.state.nbtot - 1) % self.ncirc != 0 or self.state.nbtot == 1:
             raise InputError("%s lists %d circles, which do not share the %d bodies of %s: the "
                              "two files come from different runs"
@@ -263,20 +197,22 @@ class Run:
         return float(np.arccos(np.clip(angm[2] / size, -1.0, 1.0)))
 
 
-def draw_bodies(ax, run, across, title, colors, norm):
-    """Scatter of the bodies in the x-`across` plane, in AU, central body marked."""
-    pos = run.state.position * (run.state.lunit / AU)
+def draw_bodies(ax, run, view, title, colors, norm):
+    """Scatter of the bodies in the plane of `view` (FACE_ON or EDGE_ON), in AU, central body
+    marked."""
+    across, up, _ = view
+    pos = run.state.pos * (run.state.lunit / AU)
     size = float(np.clip(8000.0 / run.state.nbtot, 1.0, 30.0))  # points^2: one pixel at the least
     ring = run.ring_of_body()
     order = np.argsort(-ring[1:], kind="stable") + 1  # outer rings first, inner ones on top
-    art = ax.scatter(pos[order, 0], pos[order, across], c=ring[order], cmap=colors, norm=norm,
+    art = ax.scatter(pos[order, across], pos[order, up], c=ring[order], cmap=colors, norm=norm,
                      s=size, linewidths=0, rasterized=run.state.nbtot > 20000)
-    ax.plot(pos[0, 0], pos[0, across], marker="*", color="black", markersize=11, linestyle="none",
+    ax.plot(pos[0, across], pos[0, up], marker="*", color="black", markersize=11, linestyle="none",
             label="central body" if run.state.mass[0] != 0.0 else "central body (mass 0)")
     ax.set_aspect("equal", adjustable="datalim")
     ax.ticklabel_format(style="sci", scilimits=(-3, 4))  # ticks of a wide model stay short
-    ax.set_xlabel("x [AU]")
-    ax.set_ylabel("%s [AU]" % "xyz"[across])
+    ax.set_xlabel("%s [AU]" % "xyz"[across])
+    ax.set_ylabel("%s [AU]" % "xyz"[up])
     ax.set_title(title)
     ax.grid(True, linewidth=0.4, alpha=0.4)
     return art
@@ -344,10 +280,12 @@ def panel_heights(run):
     """Height ratio of the face-on and edge-on panels: each as tall as its data (same scale on
     both axes), but the edge-on panel never flatter than EDGE_PANEL_MIN of its width, so that
     a nearly flat ring set keeps a readable panel."""
-    pos = run.state.position
-    width = float(np.ptp(pos[:, 0])) or 1.0
-    return [max(float(np.ptp(pos[:, 1])) / width, EDGE_PANEL_MIN),
-            max(float(np.ptp(pos[:, 2])) / width, EDGE_PANEL_MIN)]
+    pos = run.state.pos
+    extent = [float(np.ptp(pos[:, c])) for c in range(3)]
+    heights = []
+    for across, up, _ in (FACE_ON, EDGE_ON):
+        heights.append(max(extent[up] / (extent[across] or 1.0), EDGE_PANEL_MIN))
+    return heights
 
 
 def make_figure(run):
@@ -360,12 +298,12 @@ def make_figure(run):
     masses, history = right.subplots(2, 1)
     colors = matplotlib.colormaps["viridis"]
     norm = matplotlib.colors.Normalize(vmin=0.5, vmax=run.ncirc + 0.5)
-    art = draw_bodies(face, run, 1, "face-on (x-y)", colors, norm)
+    art = draw_bodies(face, run, FACE_ON, FACE_ON[2], colors, norm)
     face.legend(loc="upper right", fontsize=9)
     tilt = run.tilt()
-    edge_title = "edge-on (x-z)" if tilt is None else \
-        "edge-on (x-z), ring plane tilted %.3g rad (%.3g°)" % (tilt, np.degrees(tilt))
-    draw_bodies(edge, run, 2, edge_title, colors, norm)
+    edge_title = EDGE_ON[2] if tilt is None else \
+        "%s\nring plane tilted %.3g rad (%.3g°)" % (EDGE_ON[2], tilt, np.degrees(tilt))
+    draw_bodies(edge, run, EDGE_ON, edge_title, colors, norm)
     if run.ncirc > 1:
         bar = left.colorbar(art, ax=[face, edge], shrink=0.8, pad=0.02)
         bar.set_label("ring number")

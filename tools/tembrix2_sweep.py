@@ -40,7 +40,24 @@ import threading
 import time
 import tomllib
 
-import tembrix2
+
+def _import_package():
+    """The package tembrix2: the one installed beside this script when it is installed
+    (PREFIX/bin/tembrix2-sweep and PREFIX/lib/pythonX.Y/dist-packages/tembrix2), else the
+    one on the Python path (PYTHONPATH=build/python in a build tree)."""
+    here = os.path.dirname(os.path.realpath(__file__))
+    beside = os.path.join(here, os.pardir, "lib", "python%d.%d" % sys.version_info[:2], "dist-packages")
+    if os.path.isdir(os.path.join(beside, "tembrix2")):
+        sys.path.insert(0, os.path.abspath(beside))
+    try:
+        import tembrix2
+    except ImportError as e:
+        sys.exit("%s: cannot import the Python package tembrix2 (%s); in a build tree, set "
+                 "PYTHONPATH=build/python" % (os.path.basename(sys.argv[0]), e))
+    return tembrix2
+
+
+tembrix2 = _import_package()
 
 PLAN_VERSION = 1
 STATUSES = ("ok", "negative-mass", "read-error", "refused", "fault", "failed", "pending")

@@ -6,16 +6,20 @@ C++ readers and functions.
     read_rings(path) -> Rings         the ring table (radius, body_mass, correction)
     run(directory, parameters=None, args=(), stdin=None, check=False, ...) -> Run
     check(state, rings=None, tolerance=1e-9) -> CheckResult
+    read_parameters(path) -> Parameters
+    write_parameters(path, values, template=None, round=False) -> messages of values rounded
 """
 
 from ._errors import (NegativeMassError, ParameterFileError, ParameterReadError, ReadError, RingTableError,
                       RunError, StateFileError)
 from ._files import Rings, SIState, State, read_rings, read_state
 from ._check import Check, CheckResult, check
+from ._parameters import Field, Finding, ParameterWriteError, Parameters, read_parameters, write_parameters
 from ._run import OUTCOMES, Run, find_program, run
 
 __all__ = [
-    "Check", "CheckResult", "NegativeMassError", "OUTCOMES", "ParameterFileError", "ParameterReadError",
-    "ReadError", "RingTableError", "Rings", "Run", "RunError", "SIState", "State", "StateFileError",
-    "check", "find_program", "read_rings", "read_state", "run",
+    "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES", "ParameterFileError",
+    "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run",
+    "RunError", "SIState", "State", "StateFileError", "check", "find_program", "read_parameters", "read_rings",
+    "read_state", "run", "write_parameters",
 ]

@@ -179,13 +179,14 @@ class Run:
         return self._rings
 
 
-def run(directory, parameters=None, args=(), stdin=None, check=False, template=None, program=None,
-        timeout=None):
+def run(directory, parameters=None, args=(), stdin=None, check=False, template=None, round=False,
+        program=None, timeout=None):
     """Runs tembrix2 in `directory` and returns its Run.
 
     parameters  None: the directory's Tembrix2.dat is used as it stands; a dict of values by
                 name: written first by write_parameters (with `template` for the values not
-                given); a str or bytes: written first as the whole parameter file.
+                given, and `round` as there); a str or bytes: written first as the whole
+                parameter file.
     args        the command-line arguments (names for blank file names of the parameter file)
     stdin       what the program reads from the console (str or bytes); None: nothing, so a
                 name it asks for ends the run with a fault instead of waiting
@@ -206,7 +207,7 @@ def run(directory, parameters=None, args=(), stdin=None, check=False, template=N
                 f.write(parameters.encode("latin-1") if isinstance(parameters, str) else parameters)
         else:
             from ._parameters import write_parameters
-            write_parameters(target, parameters, template=template)
+            write_parameters(target, parameters, template=template, round=round)
     command = [find_program(program), *map(os.fspath, args)]
     before = _snapshot(directory)
     feed = stdin.encode("latin-1") if isinstance(stdin, str) else stdin

@@ -20,7 +20,10 @@ void bind_state_file(pybind11::module_& m);
 // Adds read_rings to `m`; its errors are StateFileError (bind_state_file first).
 void bind_ring_table(pybind11::module_& m);
 
-// Adds check_state and check_report to `m`.
+// Adds check_state and its error class MismatchError to `m`.
 void bind_state_check(pybind11::module_& m);
+
+// Adds read_parameters, write_parameters, their error classes and Severity to `m`.
+void bind_parameters(pybind11::module_& m);
 
 }  // namespace tembrix::pybind

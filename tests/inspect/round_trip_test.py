@@ -15,6 +15,8 @@ import tempfile
 import h5py
 import numpy as np
 
+import tembrix2
+
 
 def fail(message):
     print("FAILED:", message)
@@ -32,28 +34,16 @@ def same_bits(a, b, what):
         fail(f"{what}: {bad.size} values differ, first at {i}: {a.flat[i]!r} instead of {b.flat[i]!r}")
 
 
-def read_state(path):
-    """The state file's numbers as Python reads them: float() is correctly rounded."""
-    with open(path) as f:
-        tokens = f.read().split()
-    header, rest = tokens[:24], tokens[24:]
-    n = int(header[19])
-    bodies = np.array([float(t.replace("D", "E")) for t in rest[: 15 * n]]).reshape(n, 15)
-    trailer = rest[15 * n:]
-    if len(trailer) != 15:
-        fail(f"state file has {len(trailer)} trailer items")
-    return n, bodies, trailer
-
-
 def main():
-    tembrix2, inspect, parameters = sys.argv[1:4]
+    program, inspect, parameters = sys.argv[1:4]
     work = tempfile.mkdtemp(prefix="tembrix2-roundtrip-")
     try:
         shutil.copy(parameters, os.path.join(work, "Tembrix2.dat"))
-        subprocess.run([tembrix2], cwd=work, check=True)
-        n, bodies, trailer = read_state(os.path.join(work, "rings.dat"))
-        mtot, lunit, vunit = (float(t) for t in trailer[2:5])
-        mass, pos, vel, radius = bodies[:, 0], bodies[:, 1:4], bodies[:, 4:7], bodies[:, 13]
+        subprocess.run([program], cwd=work, check=True)
+        state = tembrix2.read_state(os.path.join(work, "rings.dat"))
+        n = len(state)
+        mtot, lunit, vunit = state.mtot, state.lunit, state.vunit
+        mass, pos, vel, radius = state.mass, state.pos, state.vel, state.radius
 
         def convert(*args):
             r = subprocess.run([inspect, "convert", "rings.dat", *args], cwd=work, capture_output=True, text=True)

@@ -1,9 +1,10 @@
-"""`cmake --install` into a temporary prefix: every program, the example and the
-documentation land where the README says, and the installed programs run the
-installed example exactly as the programs of the build tree do."""
+"""`cmake --install` into a temporary prefix: every program, the example, the
+documentation and the Python package land where the README says, and the installed
+programs and package run the installed example exactly as those of the build tree do."""
 
 import argparse
 import filecmp
+import glob
 import os
 import shutil
 import stat
@@ -38,15 +39,24 @@ class InstalledTree(unittest.TestCase):
     def installed(self, *parts):
         return os.path.join(self.prefix, *parts)
 
+    def python_env(self):
+        """The environment of the installed package's users: its folder on PYTHONPATH, no
+        tembrix2 named in the environment, and no build tree on the path."""
+        env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "TEMBRIX2")}
+        env["PYTHONPATH"] = self.installed(*ARGS.python_dir.split("/"))
+        return env
+
     def test_files_are_in_place(self):
-        programs = ["tembrix2", "tembrix2-plot", "tembrix2-sweep"] + (["tembrix2-inspect"] if ARGS.with_inspect == "yes" else [])
+        programs = (["tembrix2"] + (["tembrix2-plot", "tembrix2-sweep"] if ARGS.python_dir else []) +
+                    (["tembrix2-inspect"] if ARGS.with_inspect == "yes" else []))
         for name in programs:
             with self.subTest(program=name):
                 self.assertTrue(is_executable_file(self.installed("bin", name)))
         self.assertEqual(sorted(os.listdir(self.installed("bin"))), sorted(programs))
-        for script in ("tembrix2-plot", "tembrix2-sweep"):
-            with open(self.installed("bin", script), "rb") as f:
-                self.assertEqual(f.readline(), b"#!/usr/bin/python3\n", script)
+        if ARGS.python_dir:
+            for script in ("tembrix2-plot", "tembrix2-sweep"):
+                with open(self.installed("bin", script), "rb") as f:
+                    self.assertEqual(f.readline(), b"#!/usr/bin/python3\n", script)
         for installed, source in [
                 (("share", "tembrix2", "examples", "Tembrix2.dat"), ("examples", "Tembrix2.dat")),
                 (("share", "tembrix2", "examples", "sweep.toml"), ("examples", "sweep.toml")),
@@ -76,22 +86,52 @@ class InstalledTree(unittest.TestCase):
         match, mismatch, errors = filecmp.cmpfiles(runs["installed"], runs["built"], names, shallow=False)
         self.assertEqual((mismatch, errors), ([], []))
 
-        done = subprocess.run([self.installed("bin", "tembrix2-plot"), runs["installed"]],
-                              capture_output=True, text=True)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        with open(os.path.join(runs["installed"], "run.png"), "rb") as f:
-            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        if ARGS.python_dir:
+            done = subprocess.run([self.installed("bin", "tembrix2-plot"), runs["installed"]],
+                                  capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(os.path.join(runs["installed"], "run.png"), "rb") as f:
+                self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
         if ARGS.with_inspect == "yes":
             done = subprocess.run([self.installed("bin", "tembrix2-inspect"), "check", "rings.dat"],
                                   cwd=runs["installed"], capture_output=True, text=True)
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
+    def test_installed_package_runs_the_installed_program(self):
+        if ARGS.python_dir == "":
+            self.skipTest("built without the Python package")
+        package = self.installed(*ARGS.python_dir.split("/"), "tembrix2")
+        self.assertEqual(len(glob.glob(os.path.join(package, "_native.*.so"))), 1)
+        for name in ("__init__.py", "_run.py", "_files.py", "_check.py", "_parameters.py", "_errors.py",
+                     "_location.py"):
+            self.assertTrue(os.path.isfile(os.path.join(package, name)), name)
+        run_dir = os.path.join(self.tmp, "from-python")
+        os.mkdir(run_dir)
+        script = (
+            "import tembrix2, sys\n"
+            "print(tembrix2.__file__)\n"
+            "print(tembrix2.find_program())\n"
+            "run = tembrix2.run(sys.argv[1], {'ncirc': 4, 'nbc': 9}, check=True)\n"
+            "print(len(run.state), tembrix2.check(run.state).holds)\n")
+        done = subprocess.run(["/usr/bin/python3", "-c", script, run_dir], capture_output=True, text=True,
+                              env=self.python_env(), cwd=self.tmp)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.splitlines(), [os.path.join(package, "__init__.py"),
+                                                    self.installed("bin", "tembrix2"), "37 True"])
+        # The installed tembrix2-plot finds the installed package with no PYTHONPATH at all.
+        env = self.python_env()
+        del env["PYTHONPATH"]
+        done = subprocess.run([self.installed("bin", "tembrix2-plot"), run_dir], capture_output=True, text=True,
+                              env=env)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     for option in ("--cmake", "--build-dir", "--source-dir", "--tembrix2", "--version", "--with-inspect"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--python-dir", default="", help="the package's folder under the prefix, if built")
     ARGS, rest = parser.parse_known_args()
     ARGS.build_dir, ARGS.source_dir, ARGS.tembrix2 = map(
         os.path.abspath, (ARGS.build_dir, ARGS.source_dir, ARGS.tembrix2))

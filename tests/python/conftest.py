@@ -17,7 +17,8 @@ EXAMPLE = os.environ.get("TEMBRIX2_EXAMPLE")
 
 
 def parameter_text(changes=None):
-    """The example parameter file with the values (columns 60 on) of some lines replaced."""
+    """The example parameter file with the values (columns 60 on) of some lines replaced by
+    any text: for files that write_parameters rightly refuses to write."""
     with open(EXAMPLE, "rb") as f:
         lines = f.read().split(b"\n")
     for line, value in (changes or {}).items():
@@ -25,12 +26,13 @@ def parameter_text(changes=None):
     return b"\n".join(lines)
 
 
-# The runs of the session: (name, parameter lines changed from the example).
+# The runs of the session: (name, parameters changed from the example).
 RUNS = [
-    ("example", {}),                                          # 20 rings of 60, tilted by 0.1
-    ("one_ring", {1: "1", 2: "100", 13: "0.0"}),              # flat, one ring
-    ("no_central_mass", {1: "3", 2: "7", 7: "0.0", 13: "-0.7"}),
-    ("half_steps", {1: "7", 2: "13", 8: "1", 3: "0.75", 13: "1.2", 16: "other.dat", 17: "-42"}),
+    ("example", {}),                                           # 20 rings of 60, tilted by 0.1
+    ("one_ring", {"ncirc": 1, "nbc": 100, "tilt": 0.0}),       # flat, one ring
+    ("no_central_mass", {"ncirc": 3, "nbc": 7, "fcen": 0.0, "tilt": -0.7}),
+    ("half_steps", {"ncirc": 7, "nbc": 13, "iphase": 1, "drad": 0.75, "tilt": 1.2, "fstate": "other.dat",
+                    "itag": -42}),
 ]
 
 
@@ -38,9 +40,9 @@ RUNS = [
 def runs(tmp_path_factory):
     """name -> Run of every run of RUNS, each in a directory of its own."""
     made = {}
-    for name, changes in RUNS:
+    for name, values in RUNS:
         directory = tmp_path_factory.mktemp(name)
-        made[name] = tembrix2.run(directory, parameter_text(changes), check=True)
+        made[name] = tembrix2.run(directory, values, check=True)
     return made
 
 

@@ -11,18 +11,19 @@ import tembrix2
 from conftest import parameter_text
 
 # The small negative-mass case: body 10, the second body of ring 3, comes out negative.
-NEGATIVE = {1: "3", 2: "4", 3: "1.0", 6: "2.0D30", 7: "0.9", 10: "1.0", 11: "1.0D-12", 12: "10", 13: "0.0",
-            14: "1000.0", 16: "state.dat"}
+NEGATIVE = {"ncirc": 3, "nbc": 4, "drad": 1.0, "omtot": 2.0e30, "fcen": 0.9, "period": 1.0, "eps": 1.0e-12,
+            "maxit": 10, "tilt": 0.0, "dens": 1000.0, "fstate": "state.dat"}
 
-OUTCOME_ROWS = [  # (what, parameter lines changed from the example, outcome, exception class, words)
+OUTCOME_ROWS = [  # (what, parameters changed from the example, outcome, exception class, words)
     ("the example", {}, "ok", None, []),
     ("a negative body mass", NEGATIVE, "negative-mass", tembrix2.NegativeMassError, ["body k =", "is negative"]),
-    ("a bad integer on line 2", {2: "6x0"}, "read-error", tembrix2.ParameterReadError,
+    # Text that write_parameters refuses, so the file is written as it stands.
+    ("a bad integer on line 2", parameter_text({2: "6x0"}), "read-error", tembrix2.ParameterReadError,
      ["*01Qx Error reading file Tembrix2.dat ***"]),
-    ("1001 circles", {1: "1001"}, "refused", tembrix2.RunError, ["ncirc = 1001", "1..1000"]),
-    ("no bodies on a circle", {2: "0"}, "refused", tembrix2.RunError, ["nbc = 0"]),
-    ("a zero period", {10: "0.0"}, "fault", tembrix2.RunError, ["arithmetic fault"]),
-    ("an empty radii file", {4: "1", 5: "empty.dat"}, "fault", tembrix2.RunError,
+    ("1001 circles", {"ncirc": 1001}, "refused", tembrix2.RunError, ["ncirc = 1001", "1..1000"]),
+    ("no bodies on a circle", {"nbc": 0}, "refused", tembrix2.RunError, ["nbc = 0"]),
+    ("a zero period", {"period": 0.0}, "fault", tembrix2.RunError, ["arithmetic fault"]),
+    ("an empty radii file", {"iradf": 1, "fradii": "empty.dat"}, "fault", tembrix2.RunError,
      ["run-time error", "READ(empty.dat)"]),
 ]
 
@@ -30,7 +31,7 @@ OUTCOME_ROWS = [  # (what, parameter lines changed from the example, outcome, ex
 @pytest.mark.parametrize("what,changes,outcome,error,words", OUTCOME_ROWS, ids=[r[0] for r in OUTCOME_ROWS])
 def test_outcomes(tmp_path, what, changes, outcome, error, words):
     (tmp_path / "empty.dat").write_bytes(b"")
-    run = tembrix2.run(tmp_path, parameter_text(changes))
+    run = tembrix2.run(tmp_path, changes)
     assert run.outcome == outcome, (run.status, run.console, run.errors)
     assert (run.status == 0) == (outcome == "ok")
     for word in words:
@@ -51,9 +52,9 @@ def test_outcomes(tmp_path, what, changes, outcome, error, words):
 
 def test_negative_mass_names_the_body_its_ring_and_its_mass(tmp_path):
     with pytest.raises(tembrix2.NegativeMassError) as caught:
-        tembrix2.run(tmp_path, parameter_text(NEGATIVE), check=True)
+        tembrix2.run(tmp_path, NEGATIVE, check=True)
     e = caught.value
-    assert e.body == 10
+    assert (e.body, e.ring) == (10, 3)
     # The mass as the report file has it (each line there starts with a blank).
     with open(tmp_path / "ErTembri.dat", "rb") as f:
         report = f.read().replace(b"\r\n ", b"")
@@ -74,13 +75,12 @@ def test_read_error_carries_the_record(tmp_path):
 
 
 def test_runs_from_python_and_from_a_shell_write_the_same_bytes(tmp_path):
-    rows = [({}, []), ({16: " " * 12}, ["named.dat"]), ({1: "3", 2: "5", 13: "-0.3"}, [])]
-    for number, (changes, args) in enumerate(rows):
+    rows = [({}, []), ({"fstate": ""}, ["named.dat"]), ({"ncirc": 3, "nbc": 5, "tilt": -0.3}, [])]
+    for number, (values, args) in enumerate(rows):
         python_dir, shell_dir = tmp_path / ("python%d" % number), tmp_path / ("shell%d" % number)
         for d in (python_dir, shell_dir):
             os.mkdir(d)
-            with open(d / "Tembrix2.dat", "wb") as f:
-                f.write(parameter_text(changes))
+            tembrix2.write_parameters(d / "Tembrix2.dat", values)
         run = tembrix2.run(python_dir, args=args, check=True)
         command = " ".join([tembrix2.find_program()] + args)
         done = subprocess.run(["/bin/sh", "-c", command], cwd=shell_dir, capture_output=True)
@@ -95,7 +95,7 @@ def test_runs_from_python_and_from_a_shell_write_the_same_bytes(tmp_path):
 
 
 def test_a_name_asked_on_the_console(tmp_path):
-    blank = parameter_text({16: " " * 12})
+    blank = {"fstate": ""}
     # Nothing on standard input: the program stops instead of waiting.
     run = tembrix2.run(tmp_path, blank)
     assert run.outcome == "fault" and "standard input ended" in run.diagnostic

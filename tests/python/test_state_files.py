@@ -2,6 +2,9 @@
 against the C++ reader through tembrix2-inspect convert), arrays handed over without a copy,
 and errors that name the file and the line."""
 
+import os
+import threading
+
 import h5py
 import numpy as np
 import pytest
@@ -170,3 +173,27 @@ def test_errors_name_the_file_the_line_and_what_was_found(runs, tmp_path):
         assert isinstance(caught.value, ValueError)
         assert (caught.value.file, caught.value.line) == (rings, line), (what, str(caught.value))
         assert word in str(caught.value), (what, str(caught.value))
+
+
+def test_the_lock_is_released_while_a_file_is_read(runs, tmp_path):
+    # The reader waits on a pipe inside read_state until this thread writes the state into
+    # it: only a reader that lets go of the interpreter's lock lets this thread run at all
+    # (one that holds it hangs, and the test's time limit ends it). A pipe has no size, so
+    # this also reads a state of unknown length.
+    for path, reader in ((runs["half_steps"].state_path, tembrix2.read_state),
+                         (runs["half_steps"].rings_path, tembrix2.read_rings)):
+        with open(path, "rb") as f:
+            data = f.read()
+        pipe = tmp_path / "pipe"
+        os.mkfifo(pipe)
+        result = {}
+        worker = threading.Thread(target=lambda: result.setdefault("read", reader(str(pipe))))
+        worker.start()
+        with open(pipe, "wb") as f:
+            for start in range(0, len(data), 4096):
+                f.write(data[start:start + 4096])
+        worker.join()
+        whole = reader(path)
+        for name in ("mass", "pos", "vel", "radius") if reader is tembrix2.read_state else ("radius", "body_mass"):
+            assert same_bits(getattr(result["read"], name), getattr(whole, name)), name
+        os.unlink(pipe)

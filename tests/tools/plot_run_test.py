@@ -107,30 +107,45 @@ class Runs(unittest.TestCase):
         state_path = os.path.join(self.example, "rings.dat")
         numbers = plain_numbers(state_path)
         nbtot = int(numbers[19])
-        state = self.plot.read_initial_state(state_path)
-        self.assertEqual(state.nbtot, 1201)
-        np.testing.assert_array_equal(state.header, numbers[:24])
-        np.testing.assert_array_equal(state.bodies.ravel(), numbers[24:24 + 15 * nbtot])
-        np.testing.assert_array_equal(state.trailer, numbers[24 + 15 * nbtot:])
-        self.assertEqual(len(state.trailer), 15)
-
-        # The same numbers with a D exponent and LF line ends.
-        with open(state_path) as f:
-            text = f.read()
-        other = os.path.join(self.tmp, "d_exponent.dat")
-        with open(other, "w", newline="") as f:
-            f.write(text.replace("E", "D").replace("\r\n", "\n"))
-        np.testing.assert_array_equal(self.plot.read_initial_state(other).bodies, state.bodies)
-
-        radius, mass = self.plot.read_ring_table(os.path.join(self.example, "QxNcRMEr.dat"))
-        table = plain_numbers(os.path.join(self.example, "QxNcRMEr.dat")).reshape(-1, 4)
-        np.testing.assert_array_equal(radius, table[:, 1])
-        np.testing.assert_array_equal(mass, table[:, 2])
-
         run = self.plot.Run(self.example)
+        bodies = numbers[24:24 + 15 * nbtot].reshape(nbtot, 15)
+        self.assertEqual(run.state.nbtot, 1201)
+        np.testing.assert_array_equal(run.state.pos, bodies[:, 1:4])
+        np.testing.assert_array_equal(run.state.mass, bodies[:, 0])
+        np.testing.assert_array_equal(run.state.angular_momentum, numbers[7:10])
+        self.assertEqual((run.state.mtot, run.state.lunit), tuple(numbers[24 + 15 * nbtot + 2:][:2]))
+
+        table = plain_numbers(os.path.join(self.example, "QxNcRMEr.dat")).reshape(-1, 4)
+        np.testing.assert_array_equal(run.ring_radius, table[:, 1])
+        np.testing.assert_array_equal(run.ring_mass, table[:, 2])
+
         self.assertEqual((run.ncirc, run.nbc), (20, 60))
         self.assertEqual(list(run.ring_of_body()[[0, 1, 60, 61, 1200]]), [0, 1, 1, 2, 20])
         self.assertAlmostEqual(run.tilt(), 0.1, places=12)
+
+    def test_the_edge_on_panel_shows_the_ring_plane_edge_on(self):
+        # The ring plane is tilted about x: viewed along x it is a line, whatever the tilt.
+        for run_dir, flat in ((self.example, False), (self.one_ring, True)):
+            with self.subTest(run=run_dir):
+                run = self.plot.Run(run_dir)
+                fig = self.plot.make_figure(run)
+                panels = {ax.get_title().split("\n")[0]: ax for ax in fig.subfigs[0].axes if ax.get_title()}
+                self.assertEqual(sorted(panels), ["edge-on: y-z, viewed along x (the tilt axis)",
+                                                  "face-on: x-y, viewed along z"])
+                edge = panels["edge-on: y-z, viewed along x (the tilt axis)"]
+                self.assertEqual((edge.get_xlabel(), edge.get_ylabel()), ("y [AU]", "z [AU]"))
+                points = np.asarray(edge.collections[0].get_offsets())
+                self.assertEqual(len(points), run.state.nbtot - 1)
+                centred = points - points.mean(axis=0)
+                spread = np.linalg.svd(centred, compute_uv=False)
+                self.assertLess(spread[1], 1e-9 * spread[0])  # all on one line
+                if not flat:  # and that line is the tilted plane: slope tan(0.1)
+                    slope = np.polyfit(points[:, 0], points[:, 1], 1)[0]
+                    self.assertAlmostEqual(np.arctan(slope), 0.1, places=9)
+                face = panels["face-on: x-y, viewed along z"]
+                self.assertEqual((face.get_xlabel(), face.get_ylabel()), ("x [AU]", "y [AU]"))
+                points = np.asarray(face.collections[0].get_offsets())
+                self.assertGreater(np.linalg.svd(points - points.mean(axis=0), compute_uv=False)[1], 0.5)
 
     def test_state_name_is_columns_60_to_71_of_line_16(self):
         with open(ARGS.example, "rb") as f:
@@ -204,34 +219,34 @@ class Runs(unittest.TestCase):
 
         blank_name = parameter_file({16: "            "}).encode()
         rows = [  # (what, how to spoil the example's run directory, extra arguments, text of the message)
-            ("no parameter file", remove("Tembrix2.dat"), [], "Tembrix2.dat: cannot be read"),
+            ("no parameter file", remove("Tembrix2.dat"), [], "Tembrix2.dat"),
             ("short parameter file", edit("Tembrix2.dat", lambda d: b"\n".join(d.split(b"\n")[:10])), [],
-             "has 10 lines"),
+             "line 16: tembrix2 does not read the initial-state file name"),
             ("blank state name", edit("Tembrix2.dat", lambda d: blank_name), [], "--state NAME"),
-            ("no state file", remove("rings.dat"), [], "rings.dat: cannot be read"),
+            ("no state file", remove("rings.dat"), [], "rings.dat: cannot open"),
             ("state named on the command line is missing", lambda d: None, ["--state", "other.dat"],
-             "other.dat: cannot be read"),
+             "other.dat: cannot open"),
             ("truncated state", edit("rings.dat", lambda d: d[:d.rindex(b"\r\n", 0, len(d) - 2) + 2]), [],
-             "ends after 18048 numbers; expected 18054 for 1201 bodies"),
-            ("one number more", edit("rings.dat", lambda d: d + b" 0\r\n"), [], "more numbers than the 18054"),
-            ("a bad number", edit("rings.dat", number(2, b"1.2.3")), [], "line 1: expected numbers"),
-            ("numbers run together", edit("rings.dat", number(30, b"1.0E+000-2.0")), [], "'1.0E+000-2.0'"),
-            ("not a number", edit("rings.dat", number(30, b"nan")), [], "'nan'"),
-            ("overflow", edit("rings.dat", number(30, b"1.0E+999")), [], "out of the range"),
-            ("fractional body count", edit("rings.dat", number(20, b"1201.5")), [], "body count"),
-            ("zero body count", edit("rings.dat", number(20, b"0")), [], "body count"),
-            ("huge body count", edit("rings.dat", number(20, b"99999999999")), [], "body count"),
+             "trailer item 10, found the end of the file"),
+            ("one number more", edit("rings.dat", lambda d: d + b" 0\r\n"), [], "after the trailer"),
+            ("a bad number", edit("rings.dat", number(2, b"1.2.3")), [], "rings.dat:1: "),
+            ("numbers run together", edit("rings.dat", number(30, b"1.0E+000-2.0")), [], "1.0E+000-2.0"),
+            ("not a number", edit("rings.dat", number(30, b"nan")), [], "nan"),
+            ("overflow", edit("rings.dat", number(30, b"1.0E+999")), [], "1.0E+999"),
+            ("fractional body count", edit("rings.dat", number(20, b"1201.5")), [], "(nbtot)"),
+            ("zero body count", edit("rings.dat", number(20, b"0")), [], "(nbtot) is 0"),
+            ("huge body count", edit("rings.dat", number(20, b"99999999999")), [], "(nbtot)"),
             ("trailer count differs", edit("rings.dat", number(24 + 15 * 1201 + 2, b"1200")),
-             [], "the trailer gives 1200.0 bodies"),
-            ("not text", edit("rings.dat", lambda d: d[:100] + b"\xff" + d[100:]), [], "not plain text"),
-            ("empty state", edit("rings.dat", lambda d: b""), [], "ends after 0 numbers"),
-            ("no ring table", remove("QxNcRMEr.dat"), [], "QxNcRMEr.dat: cannot be read"),
+             [], "trailer item 2 (nbtot) is 1200"),
+            ("not text", edit("rings.dat", lambda d: d[:100] + b"\xff" + d[100:]), [], "rings.dat:2: "),
+            ("empty state", edit("rings.dat", lambda d: b""), [], "empty file"),
+            ("no ring table", remove("QxNcRMEr.dat"), [], "QxNcRMEr.dat: cannot open"),
             ("ring table of 7 rings", edit("QxNcRMEr.dat", lambda d: b"\n".join(d.split(b"\n")[:14]) + b"\n"),
              [], "different runs"),
             ("ring table cut in a record", edit("QxNcRMEr.dat", lambda d: d[:d.index(b"\r\n") + 2]), [],
-             "holds 3 numbers"),
+             "found the end of the file"),
             ("ring table misnumbered", edit("QxNcRMEr.dat", lambda d: d.replace(b"  2   2.9", b"  3   2.9", 1)),
-             [], "not numbered"),
+             [], "expected ring number 2, found 3"),
             ("history misnumbered", edit("1i", lambda d: d.replace(b"  1   ", b"  2   ", 1)), [],
              "expected the iteration number 1"),
         ]

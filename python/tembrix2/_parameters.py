@@ -1,0 +1,117 @@
+"""The parameter file Tembrix2.dat, read and written by the program's own field table,
+reader and writer (those of tembrix2-params)."""
+
+import numbers
+import os
+
+from . import _native
+from ._errors import ParameterFileError
+
+
+class Field:
+    """One field of a parameter file: its line (1..17), name, raw (the value columns as they
+    stand), value (as the program reads it: int, float or the 12-character name; None when the
+    program does not read it), unit ("1" dimensionless, "" none) and meaning."""
+
+    def __init__(self, line, name, raw, value, unit, meaning):
+        self.line, self.name, self.raw, self.value, self.unit, self.meaning = line, name, raw, value, unit, meaning
+
+    def __repr__(self):
+        return "Field(%d, %r, value=%r)" % (self.line, self.name, self.value)
+
+
+class Finding:
+    """One finding of tembrix2-params show: its line (0: the file as a whole), the field's
+    name, its severity ("error", "warning" or "note") and its message."""
+
+    def __init__(self, line, name, severity, message):
+        self.line, self.name, self.severity, self.message = line, name, severity, message
+
+    def __repr__(self):
+        return "Finding(%d, %r, %r, %r)" % (self.line, self.name, self.severity, self.message)
+
+
+class Parameters:
+    """A parameter file as the program reads it.
+
+    values       name -> value of the 17 fields in record order (None: not read)
+    fields       the 17 Field objects
+    findings     the Finding objects: errors first, then warnings, then notes
+    exit_status  tembrix2-params show's: 2 with an error (the run would end with a read
+                 error), 1 with warnings only, else 0
+    ok           no error: the program reads every field
+    Indexing by name gives the value: parameters["nbc"]."""
+
+    def __init__(self, path, data):
+        self.path = path
+        self.fields = [Field(*f) for f in data["fields"]]
+        self.values = {f.name: f.value for f in self.fields}
+        self.findings = [Finding(line, name, severity.name, message)
+                         for line, name, severity, message in data["findings"]]
+        self.exit_status = data["exit_status"]
+
+    @property
+    def ok(self):
+        return self.exit_status != 2
+
+    @property
+    def errors(self):
+        return [f for f in self.findings if f.severity == "error"]
+
+    @property
+    def warnings(self):
+        return [f for f in self.findings if f.severity == "warning"]
+
+    def __getitem__(self, name):
+        return self.values[name]
+
+    def __repr__(self):
+        return "<tembrix2.Parameters %s: %d errors, %d warnings>" % (
+            self.path, len(self.errors), len(self.warnings))
+
+
+def read_parameters(path):
+    """Reads the parameter file at `path` as the program does: a Parameters with every value
+    and the findings of `tembrix2-params show`. ParameterFileError (a ValueError) when the file
+    cannot be opened or read; a file the program would refuse reads with its errors in
+    findings."""
+    path = os.fspath(path)
+    try:
+        return Parameters(path, _native.read_parameters(path))
+    except _native.ParameterFileError as e:
+        raise ParameterFileError(str(e), path) from None
+
+
+class ParameterWriteError(ValueError):
+    """Values that cannot be written as asked; the message names the field and why."""
+
+
+def _requested(name, value):
+    """A value as the writer takes it: int, float or str (numpy numbers too; bool is refused)."""
+    if isinstance(value, bool) or not isinstance(value, (numbers.Integral, numbers.Real, str)):
+        raise ParameterWriteError("%s: %r is not an integer, a real or a text" % (name, value))
+    if isinstance(value, numbers.Integral):
+        return int(value)
+    if isinstance(value, numbers.Real):
+        return float(value)
+    return value
+
+
+def write_parameters(path, values, template=None, round=False):
+    """Writes the parameter file `path` as `tembrix2-params write` does and returns the
+    messages of the values rounded (empty unless round=True rounded some).
+
+    values    a dict (or pairs) name -> value: an int, a float, or a str (a name, or the text of
+              a number parsed by the field's kind); the other fields come from `template` (a
+              parameter file) or, without one, from the bundled example
+    round     True: a real that no text of its field's width holds exactly is replaced by the
+              nearest that fits; False: refused
+    The file is written through a temporary file and a rename: complete, or as it was.
+    ParameterWriteError (a ValueError) names the field and why a value cannot be written."""
+    items = values.items() if hasattr(values, "items") else values
+    settings = [(str(name), _requested(name, value)) for name, value in items]
+    try:
+        return list(_native.write_parameters(os.fspath(path), settings,
+                                             None if template is None else os.fspath(template), bool(round)))
+    except _native.ParameterWriteError as e:
+        raise ParameterWriteError(str(e)) from None
