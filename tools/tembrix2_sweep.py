@@ -259,6 +259,12 @@ def parameter_values(path):
     return dict(values() if callable(values) else values)
 
 
+def as_recorded(value):
+    """A value as the sweep records it: as the program reads it, a name trimmed of the
+    blanks that fill its 12 characters (the program trims them when it opens the file)."""
+    return value.rstrip(" ") if isinstance(value, str) else value
+
+
 def kind_of(value):
     if isinstance(value, str):
         return "name"
@@ -318,7 +324,7 @@ def plan(description_path, directory):
                 except (ValueError, TypeError, OverflowError) as e:
                     raise description.error("axes", name, "the value %r cannot be written: %s"
                                             % (v, e))
-                as_read[(name, v)] = parameter_values(probe)[name]
+                as_read[(name, v)] = as_recorded(parameter_values(probe)[name])
         os.unlink(probe)
         names = case_names(len(combinations(description)))
         cases = []

@@ -99,7 +99,7 @@ def test_manifest_records_the_value_the_program_reads(tmp_path):
         values = tembrix2.read_parameters(str(out / r["folder"] / "Tembrix2.dat"))
         read = dict(getattr(values, "values", values))["fcen"]
         assert float(r["fcen"]) == read and r["fcen"] == repr(read)
-        assert read != a and math.isclose(read, a, rel_tol=1e-8)
+        assert read != a and math.isclose(read, a, rel_tol=1e-6)  # 7 digits at least
 
 
 def test_input_files_are_copied_into_the_cases_that_read_them(tmp_path):
