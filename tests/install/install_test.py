@@ -126,6 +126,30 @@ class InstalledTree(unittest.TestCase):
                               env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
 
+    def test_installed_sweep_runs_the_installed_example_sweep(self):
+        if ARGS.python_dir == "":
+            self.skipTest("built without the Python package")
+        # As the README says: the example and its sweep copied beside each other; the
+        # installed tembrix2-sweep finds the installed package with no PYTHONPATH at all.
+        env = self.python_env()
+        del env["PYTHONPATH"]
+        folder = os.path.join(self.tmp, "sweep")
+        os.mkdir(folder)
+        for name in ("Tembrix2.dat", "sweep.toml"):
+            shutil.copy(self.installed("share", "tembrix2", "examples", name), folder)
+        out = os.path.join(folder, "out")
+        for command in (["plan", os.path.join(folder, "sweep.toml"), out], ["run", out, "--jobs", "2"],
+                        ["collect", out]):
+            done = subprocess.run([self.installed("bin", "tembrix2-sweep"), *command], capture_output=True,
+                                  text=True, env=env, stdin=subprocess.DEVNULL)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        with open(os.path.join(out, "summary.csv")) as f:
+            rows = f.read().splitlines()[1:]
+        self.assertEqual(len(rows), 160)
+        self.assertFalse([r for r in rows if ",pending," in r or ",failed," in r])
+        with open(os.path.join(out, "feasibility.png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
