@@ -69,6 +69,13 @@ SUMMARY_COLUMNS_AFTER_AXES = ("status", "exit", "detail", "mtot_kg", "iterations
                               "last_change", "check", "seconds")
 
 
+# A run ended by one of these signals was stopped from outside (scancel, a time limit,
+# a kill, a hang-up), not by what it computed: it gets no outcome and runs again.
+STOPPING_SIGNALS = (signal.SIGTERM, signal.SIGKILL, signal.SIGINT, signal.SIGHUP, signal.SIGXCPU)
+ENDING = threading.Event()   # set when this process was told to end: no outcome is written after
+STOPPED = threading.Event()  # set when a run was stopped from outside: no case is started after
+
+
 class SweepError(Exception):
     """An error the user must fix; the message is complete and printed as it is."""
 
@@ -497,6 +504,11 @@ def run_case(sweep, case):
             clean_case(sweep, case)
             result = tembrix2.run(sweep.path(case), stdin=b"")
             seconds = time.time() - started
+            if -result.status in STOPPING_SIGNALS or ENDING.is_set():
+                # Stopped from outside, not by its input: no outcome, and no new case
+                # either, since the signal is most likely for this whole process too.
+                STOPPED.set()
+                return None
             record = describe_run(sweep, case, result)
         except Exception as e:  # the sweep could not run the case: recorded as failed
             seconds = time.time() - started
@@ -504,6 +516,8 @@ def run_case(sweep, case):
                 type(e).__name__, e))}
         record.update(case=case, seconds=round(seconds, 6), host=socket.gethostname(),
                       finished=time.time())
+        if ENDING.is_set():
+            return None
         write_atomically(sweep.outcome_path(case), json.dumps(record, indent=1) + "\n",
                          durable=False)
         return record
@@ -648,10 +662,9 @@ def run_cases(sweep, cases, jobs, progress=None):
     records = []
     todo = list(cases)
     todo_lock = threading.Lock()
-    stop = threading.Event()
 
     def worker():
-        while not stop.is_set():
+        while not STOPPED.is_set() and not ENDING.is_set():
             with todo_lock:
                 if not todo:
                     return
@@ -666,14 +679,35 @@ def run_cases(sweep, cases, jobs, progress=None):
     threads = [threading.Thread(target=worker, daemon=True) for _ in range(max(1, jobs))]
     for t in threads:
         t.start()
-    try:
-        for t in threads:
-            while t.is_alive():
-                t.join(0.2)
-    except KeyboardInterrupt:
-        stop.set()
-        raise
+    for t in threads:
+        while t.is_alive():
+            t.join(0.2)  # with a timeout, so that a signal's handler runs at once
     return records
+
+
+def end_with_children(signum, frame):
+    """On SIGTERM, SIGHUP or SIGINT during a run: ends the programs this process started
+    before it ends itself, so that no run of a case goes on writing into its folder once
+    the case's lock is gone; the cases that were running have no outcome and run again."""
+    ENDING.set()
+    me = os.getpid()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == me:  # the parent's pid follows the state
+            try:
+                os.kill(int(entry), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+    sys.stderr.write("\ntembrix2-sweep: ended by signal %d: the cases that were running have no "
+                     "outcome and run again with the next run\n" % signum)
+    sys.stderr.flush()
+    os._exit(128 + signum)
 
 
 def run_local(sweep, jobs):
@@ -964,6 +998,9 @@ def main(argv=None):
             return status(sweep)
         if args.command == "collect":
             return collect(sweep)
+        if args.command in ("run", "task") and not getattr(args, "slurm", False):
+            for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                signal.signal(signum, end_with_children)
         if args.command == "task":
             return run_task(sweep, args.cases, args.per_task)
         for option, value in (("--jobs", args.jobs), ("--max-running", args.max_running),
@@ -982,10 +1019,6 @@ def main(argv=None):
     except SweepError as e:
         print("tembrix2-sweep: %s" % e, file=sys.stderr)
         return 2
-    except KeyboardInterrupt:
-        print("\ninterrupted: the cases that were running have no outcome and run again "
-              "with the next run", file=sys.stderr)
-        return 130
 
 
 if __name__ == "__main__":

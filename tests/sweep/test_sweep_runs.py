@@ -234,3 +234,36 @@ itag = { from = 1, to = 12, steps = 12 }
     attempts = out / ".sweep" / "attempts"
     starts = {p.name: len(p.read_text().splitlines()) for p in attempts.iterdir()}
     assert starts == {"case-%04d" % i: 1 for i in range(1, 13)}, starts
+
+
+def test_killed_local_run_is_completed_by_the_next_run(tmp_path, example, tembrix2_binary):
+    toml = make_sweep(tmp_path, example, SLOW, {1: "600", 2: "5", 11: "0.0", 12: "3000"})
+    out = tmp_path / "killed"
+    sweep("plan", toml, out)
+    attempts = out / ".sweep" / "attempts"
+    outcomes = out / ".sweep" / "outcomes"
+    first = subprocess.Popen(["/usr/bin/python3", os.environ["TEMBRIX2_SWEEP"], "run", str(out),
+                              "--jobs", "2"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wait_for(lambda: (attempts / "case-0002").exists(), 60, "two cases to start")
+    first.terminate()
+    _, err = first.communicate()
+    assert first.returncode == 128 + 15 and "have no outcome" in err, err
+    running = sorted(p.name for p in attempts.iterdir()
+                     if not (outcomes / (p.name + ".json")).exists())
+    assert running, "every started case finished before the signal"
+    # The program of a case that was running is gone: its folder stays as it is.
+    before = {c: tree(out / c) for c in running}
+    time.sleep(1.0)
+    assert {c: tree(out / c) for c in running} == before
+    finished = {p.name: identity(p) for p in outcomes.iterdir()}
+
+    sweep("run", out, "--jobs", 2)
+    assert sorted(p.name for p in outcomes.iterdir()) == ["case-%04d.json" % i for i in range(1, 7)]
+    for name, was in finished.items():
+        assert identity(outcomes / name) == was, name
+    starts = {p.name: len(p.read_text().splitlines()) for p in attempts.iterdir()}
+    assert starts == {"case-%04d" % i: 2 if "case-%04d" % i in running else 1
+                      for i in range(1, 7)}, starts
+    for c in running:
+        direct_run(tembrix2_binary, out / c, ["Tembrix2.dat"], tmp_path / "direct" / c)
+        assert_same_tree(out / c, tmp_path / "direct" / c)
