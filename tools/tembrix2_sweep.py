@@ -319,8 +319,10 @@ def plan(description_path, directory):
     try:
         # Every distinct value of an axis is written once alone, so that an error of
         # the writer names its key and line, and the value is taken as the program reads it.
+        # With one axis a case's file is its value's probe: written once, copied.
         probe = os.path.join(work, "probe.dat")
         as_read = {}
+        written = {}
         for name, values, _ in description.axes:
             for v in values:
                 if (name, v) in as_read:
@@ -332,6 +334,9 @@ def plan(description_path, directory):
                     raise description.error("axes", name, "the value %r cannot be written: %s"
                                             % (v, e))
                 as_read[(name, v)] = as_recorded(parameter_values(probe)[name])
+                if len(description.axes) == 1:
+                    with open(probe, "rb") as f:
+                        written[v] = f.read()
         os.unlink(probe)
         names = case_names(len(combinations(description)))
         cases = []
@@ -339,8 +344,12 @@ def plan(description_path, directory):
             case_dir = os.path.join(work, folder)
             os.mkdir(case_dir)
             asked = {name: v for (name, _, _), v in zip(description.axes, combo)}
-            tembrix2.write_parameters(os.path.join(case_dir, PARAMETER_FILE), asked,
-                                      template=description.base, round=True)
+            if written:
+                with open(os.path.join(case_dir, PARAMETER_FILE), "wb") as f:
+                    f.write(written[combo[0]])
+            else:
+                tembrix2.write_parameters(os.path.join(case_dir, PARAMETER_FILE), asked,
+                                          template=description.base, round=True)
             values = parameter_values(os.path.join(case_dir, PARAMETER_FILE))
             inputs = [PARAMETER_FILE]
             for needed in input_files(values):

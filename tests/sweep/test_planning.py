@@ -100,6 +100,11 @@ def test_manifest_records_the_value_the_program_reads(tmp_path):
         read = dict(getattr(values, "values", values))["fcen"]
         assert float(r["fcen"]) == read and r["fcen"] == repr(read)
         assert read != a and math.isclose(read, a, rel_tol=1e-6)  # 7 digits at least
+        # The case's file is the writer's, byte for byte (with one axis it is copied).
+        direct = tmp_path / ("direct-" + r["case"])
+        tembrix2.write_parameters(str(direct), {"fcen": a}, template=str(tmp_path / "desc" / "Tembrix2.dat"),
+                                  round=True)
+        assert (out / r["folder"] / "Tembrix2.dat").read_bytes() == direct.read_bytes()
 
 
 def test_input_files_are_copied_into_the_cases_that_read_them(tmp_path):
