@@ -9,20 +9,13 @@ cd "$(dirname "$0")/.."
 ncirc=${1:-1000}
 nbc=${2:-1000}
 cmake --preset default >/dev/null
-cmake --build --preset default --target tembrix2 tembrix2-inspect >/dev/null
+cmake --build --preset default --target tembrix2 tembrix2-inspect tembrix2-params >/dev/null
 root=$(pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-line() { printf '%-59s%s\n' "$1" "$2"; }
-{
-  line "number of circles" "$ncirc"; line "bodies per circle" "$nbc"
-  line "radius step factor" "1.0"; line "radii from file (1)" "0"
-  line "radii file" "radii.dat"; line "total mass [kg]" "1.989D30"
-  line "central share" "0.95"; line "phase pattern" "1"; line "phases from file" "0"
-  line "period [years]" "1.0"; line "tolerance" "1.0D-13"; line "iteration limit" "30"
-  line "tilt [rad]" "0.1"; line "density" "2000.0"; line "header value" "0.01"
-  line "initial-state file" "rings.dat"; line "tag" "1"
-} > "$work/Tembrix2.dat"
+"$root/build/tembrix2-params" write ncirc="$ncirc" nbc="$nbc" drad=1.0 iradf=0 fradii=radii.dat omtot=1.989D30 \
+  fcen=0.95 iphase=1 iphf=0 period=1.0 eps=1.0D-13 maxit=30 tilt=0.1 dens=2000.0 hval=0.01 fstate=rings.dat \
+  itag=1 -o "$work/Tembrix2.dat"
 cd "$work"
 "$root/build/tembrix2"
 inspect="$root/build/tembrix2-inspect"

@@ -11,19 +11,16 @@ largest=${3:-yes}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-line() { printf '%-59s%s\n' "$1" "$2"; }
+# The parameter files are written by tembrix2-params from its table of the fields.
+cmake --preset default >/dev/null
+cmake --build --preset default --target tembrix2-params >/dev/null
+params=$PWD/build/tembrix2-params
 # config NAME NCIRC NBC DRAD PATTERN FROMFILE FCEN
 config() {
   mkdir -p "$work/$1"
-  {
-    line "number of circles" "$2"; line "bodies per circle" "$3"
-    line "radius step factor" "$4"; line "radii from file (1)" "0"
-    line "radii file" "radii.dat"; line "total mass [kg]" "2.0D30"
-    line "central share" "$7"; line "phase pattern" "$5"; line "phases from file" "$6"
-    line "period [years]" "1.0"; line "tolerance" "1.0D-12"; line "iteration limit" "100"
-    line "tilt [rad]" "0.1"; line "density" "2000.0"; line "header value" "0.01"
-    line "initial-state file" "state.dat"; line "tag" "1"
-  } > "$work/$1/Tembrix2.dat"
+  "$params" write ncirc="$2" nbc="$3" drad="$4" iradf=0 fradii=radii.dat omtot=2.0D30 fcen="$7" \
+    iphase="$5" iphf="$6" period=1.0 eps=1.0D-12 maxit=100 tilt=0.1 dens=2000.0 hval=0.01 \
+    fstate=state.dat itag=1 -o "$work/$1/Tembrix2.dat"
   python3 -c "
 with open('$work/$1/QxStrfi0.dat', 'w') as f:
     for k in range(1, $2 + 1): f.write(f'{k} {1e-4 * k!r}\\n')"

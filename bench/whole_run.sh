@@ -27,16 +27,9 @@ trap 'rm -rf "$work"' EXIT
 
 # A run where eps ends nothing early would spend its time in the refinement:
 # keep the usual tolerance so the matrix and the output dominate.
-line() { printf '%-59s%s\n' "$1" "$2"; }
-{
-  line "number of circles" "$ncirc"; line "bodies per circle" "$nbc"
-  line "radius step factor" "1.0"; line "radii from file (1)" "0"
-  line "radii file" "radii.dat"; line "total mass [kg]" "2.0D30"
-  line "central share" "0.99"; line "phase pattern" "1"; line "phases from file" "$iphf"
-  line "period [years]" "1.0"; line "tolerance" "1.0D-12"; line "iteration limit" "100"
-  line "tilt [rad]" "0.1"; line "density" "2000.0"; line "header value" "0.01"
-  line "initial-state file" "state.dat"; line "tag" "1"
-} > "$work/Tembrix2.dat"
+"$PWD/build-bench/tembrix2-params" write ncirc="$ncirc" nbc="$nbc" drad=1.0 iradf=0 fradii=radii.dat \
+  omtot=2.0D30 fcen=0.99 iphase=1 iphf="$iphf" period=1.0 eps=1.0D-12 maxit=100 tilt=0.1 dens=2000.0 \
+  hval=0.01 fstate=state.dat itag=1 -o "$work/Tembrix2.dat"
 
 python3 -c "
 with open('$work/QxStrfi0.dat', 'w') as f:

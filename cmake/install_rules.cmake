@@ -3,7 +3,7 @@
 # share/doc/tembrix2/. Included last, once every program target exists.
 include(GNUInstallDirs)
 
-install(TARGETS tembrix2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tembrix2 tembrix2-params RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The companion checker is its own target; the rule holds whether or not it is built.
 if(TARGET tembrix2-inspect)
   install(TARGETS tembrix2-inspect RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -77,7 +77,7 @@ class Run:
     state, rings  the State and Rings, read on first use
     """
 
-    def __init__(self, directory, command, done, files, fstate=None):
+    def __init__(self, directory, command, done, files):
         self.directory = directory
         self.command = command
         self.status = done.returncode
@@ -88,14 +88,13 @@ class Run:
         self.files = files
         self._state = None
         self._rings = None
-        self._error = None
         names = {os.path.basename(f) for f in files}
         self.rings_path = os.path.join(directory, RING_TABLE) if RING_TABLE in names else None
         self.state_path = None
         if self.status == 0:
+            # The one file written that is none of the fixed names: the initial state, whatever
+            # its name came from (the parameter file, the command line or the console).
             others = sorted(n for n in names if n not in FIXED_NAMES and not HISTORY.fullmatch(n))
-            if fstate is not None and fstate in names:
-                others = [fstate]
             if others:
                 self.state_path = os.path.join(directory, others[0])
         self._classify()
@@ -115,7 +114,8 @@ class Run:
         elif self.status == 1 and _READ_ERROR in records:
             self.outcome = "read-error"
             # The record as the console shows it, over several lines.
-            self.record = self.console[self.console.index(_READ_ERROR.rstrip()):].replace("\r\n", "\n").rstrip("\n")
+            shown = self.console[self.console.index(_READ_ERROR.rstrip()):]
+            self.record = shown.replace("\r\n", "\n").rstrip("\n")
             self.diagnostic = self.record
         elif self.status == 1 and _REFUSED.match(self.errors):
             self.outcome = "refused"
@@ -123,8 +123,9 @@ class Run:
         else:
             self.outcome = "fault"
             text = self.errors.replace("\r\n", "\n").strip() or records.strip()
-            self.diagnostic = text if text else "ended by signal %d" % -self.status if self.status < 0 \
-                else "exit status %d without a message" % self.status
+            if self.status < 0:
+                text = (text + "\n" if text else "") + "ended by signal %d" % -self.status
+            self.diagnostic = text or "exit status %d without a message" % self.status
 
     def __repr__(self):
         return "<tembrix2.Run %s: %s>" % (self.directory, self.outcome)

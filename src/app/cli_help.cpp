@@ -43,6 +43,9 @@ constexpr std::string_view usage_text =
     "  --help     show this text and exit (only as the sole argument)\n"
     "  --version  show the version and exit (only as the sole argument)\n"
     "\n"
+    "Before the run: tembrix2-params show [Tembrix2.dat] lists every value as this\n"
+    "program reads it, with the traps of the fixed columns; tembrix2-params write\n"
+    "NAME=VALUE ... -o FILE writes a parameter file that reads back exactly.\n"
     "After the run: tembrix2-inspect check|convert STATE ... and tembrix2-plot RUN_DIR.\n"
     "Documentation: README.md at the top of the source tree; an installed copy is\n"
     "share/doc/tembrix2/README.md under the installation prefix.\n";

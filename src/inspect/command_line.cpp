@@ -1,111 +1,110 @@
 #include "inspect/command_line.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <map>
+#include <memory>
+#include <sstream>
 
 namespace tembrix::inspect {
 
-std::string usage() {
-  return "usage: tembrix2-inspect check STATE [--rings RING_TABLE] [--tolerance T]\n"
-         "       tembrix2-inspect convert STATE --to hdf5|csv -o OUT [--units code|si]\n"
-         "       tembrix2-inspect --help\n"
-         "\n"
-         "check    direct-sum diagnostics of an initial state of tembrix2 in code units\n"
-         "         (G = 1): the radial balance of the first body of every ring, the rigid\n"
-         "         rotation in one plane, the ring masses and radii of the ring table\n"
-         "         (QxNcRMEr.dat beside STATE unless --rings names another), centre of\n"
-         "         mass, momentum, angular momentum against the header, total mass 1;\n"
-         "         each within the relative tolerance T (default 1e-9).\n"
-         "convert  writes the bodies to OUT: HDF5 in the Gadget/SWIFT initial-conditions\n"
-         "         layout (Header, PartType1, Units; code units), or CSV with the columns\n"
-         "         id,mass,x,y,z,vx,vy,vz,radius in code units or, with --units si, in\n"
-         "         kg, m and m/s. OUT is written completely or left as it was.\n"
-         "\n"
-         "exit status: 0 all is well, 1 a check failed, 2 bad command line or unreadable input\n";
+namespace {
+
+// A positive finite number, read whole by std::from_chars.
+const CLI::Validator positive_number(
+    [](std::string& text) -> std::string {
+      double v = 0.0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || !(v > 0.0)) {
+        return "needs a positive number, not '" + text + "'";
+      }
+      return {};
+    },
+    "T>0", "positive number");
+
+// The program and its two commands, storing into cmd (which must outlive it).
+std::unique_ptr<CLI::App> make_app(Command& cmd) {
+  auto app = std::make_unique<CLI::App>(
+      "Checks an initial state written by tembrix2 and converts it for other tools.\n"
+      "Exit status: 0 all is well, 1 a check failed, 2 bad command line or unreadable input.",
+      "tembrix2-inspect");
+  app->require_subcommand(1, 1);
+  app->set_help_flag("-h,--help", "show this text and exit");
+
+  CLI::App* check = app->add_subcommand("check", "checks the balance and the invariants of an initial state");
+  check->footer(
+      "Direct-sum diagnostics in code units (G = 1): the radial balance of the first body of every ring, the rigid\n"
+      "rotation in one plane, the ring masses and radii of the ring table (QxNcRMEr.dat beside STATE unless --rings\n"
+      "names another), centre of mass, momentum, angular momentum against the header, total mass 1; each within\n"
+      "the relative tolerance T. Exit status 0 when every check holds, 1 when one fails.");
+  check->add_option("STATE", cmd.state, "the initial-state file")->required();
+  check->add_option("--rings", cmd.rings, "the ring table (default: QxNcRMEr.dat beside STATE)");
+  check->add_option("--tolerance", cmd.tolerance, "relative tolerance of every check")
+      ->capture_default_str()
+      ->check(positive_number);
+
+  CLI::App* convert = app->add_subcommand("convert", "writes the bodies of an initial state as HDF5 or CSV");
+  convert->footer(
+      "Writes the bodies to OUT: HDF5 in the Gadget/SWIFT initial-conditions layout (Header, PartType1, Units;\n"
+      "code units), or CSV with the columns id,mass,x,y,z,vx,vy,vz,radius in code units or, with --units si, in\n"
+      "kg, m and m/s. OUT is written completely or left as it was.");
+  convert->add_option("STATE", cmd.state, "the initial-state file")->required();
+  convert->add_option("--to", cmd.format, "the output format")->required()->check(CLI::IsMember({"hdf5", "csv"}));
+  convert->add_option("-o,--output", cmd.output, "the output file")->required();
+  convert->add_option("--units", cmd.units, "units of the CSV columns")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"code", "si"}));
+
+  // An option given twice is an error, not "the last one wins".
+  for (CLI::App* sub : {check, convert}) {
+    for (CLI::Option* option : sub->get_options()) option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  }
+  return app;
 }
+
+}  // namespace
 
 std::optional<Command> parse_command_line(const std::vector<std::string>& args, std::string& error) {
   Command cmd;
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return cmd;
-  if (args.empty()) {
-    error = "no command given";
+  const auto app = make_app(cmd);
+  // A first word that is neither an option nor a command is named as such.
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-' && args[0] != "check" && args[0] != "convert") {
+    error = "unknown command '" + args[0] + "'; the commands are check and convert";
     return std::nullopt;
   }
-  if (args[0] == "check") {
-    cmd.kind = Command::Kind::check;
-  } else if (args[0] == "convert") {
-    cmd.kind = Command::Kind::convert;
-  } else {
-    error = "unknown command '" + args[0] + "'";
+  if (!args.empty() && args[0].size() > 1 && args[0][0] == '-' && args[0] != "-h" && args[0] != "--help") {
+    error = "unknown option '" + args[0] + "'; a command comes first: check or convert";
     return std::nullopt;
   }
-  const bool check = cmd.kind == Command::Kind::check;
-  std::map<std::string, std::string> options;
-  bool have_state = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool known = check ? (a == "--rings" || a == "--tolerance") : (a == "--to" || a == "-o" || a == "--units");
-    if (known) {
-      if (i + 1 == args.size()) {
-        error = "option " + a + " needs a value";
-        return std::nullopt;
-      }
-      if (!options.emplace(a, args[i + 1]).second) {
-        error = "option " + a + " given twice";
-        return std::nullopt;
-      }
-      ++i;
-    } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option '" + a + "' for " + args[0];
-      return std::nullopt;
-    } else if (!have_state) {
-      cmd.state = a;
-      have_state = true;
-    } else {
-      error = "unexpected argument '" + a + "'";
-      return std::nullopt;
-    }
-  }
-  if (!have_state || cmd.state.empty()) {
-    error = args[0] + " needs the initial-state file";
+  // CLI11 takes a vector of arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app->parse(reversed);
+  } catch (const CLI::CallForHelp& e) {
+    std::ostringstream out, err;
+    app->exit(e, out, err);
+    Command help;
+    help.help = out.str();
+    return help;
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
     return std::nullopt;
   }
-  if (check) {
-    if (options.count("--rings")) cmd.rings = options["--rings"];
-    if (options.count("--tolerance")) {
-      const std::string& t = options["--tolerance"];
-      double v = 0.0;
-      const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-      if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v) || !(v > 0.0)) {
-        error = "--tolerance needs a positive number, not '" + t + "'";
-        return std::nullopt;
-      }
-      cmd.tolerance = v;
-    }
-    return cmd;
-  }
-  if (!options.count("--to") || (options["--to"] != "hdf5" && options["--to"] != "csv")) {
-    error = "convert needs --to hdf5 or --to csv";
+  cmd.kind = app->got_subcommand("check") ? Command::Kind::check : Command::Kind::convert;
+  if (cmd.kind == Command::Kind::convert && cmd.units == "si" && cmd.format == "hdf5") {
+    error = "--units si is for CSV; the HDF5 file keeps code units and gives them in its Units group";
     return std::nullopt;
   }
-  cmd.format = options["--to"];
-  if (!options.count("-o") || options["-o"].empty()) {
-    error = "convert needs -o OUT";
+  if (cmd.state.empty()) {
+    error = "STATE is empty; " + std::string(cmd.kind == Command::Kind::check ? "check" : "convert") +
+            " needs the initial-state file";
     return std::nullopt;
   }
-  cmd.output = options["-o"];
-  if (options.count("--units")) {
-    cmd.units = options["--units"];
-    if (cmd.units != "code" && cmd.units != "si") {
-      error = "--units needs code or si, not '" + cmd.units + "'";
-      return std::nullopt;
-    }
-    if (cmd.units == "si" && cmd.format == "hdf5") {
-      error = "--units si is for CSV; the HDF5 file keeps code units and gives them in its Units group";
-      return std::nullopt;
-    }
+  if (cmd.kind == Command::Kind::convert && cmd.output.empty()) {
+    error = "-o is empty; convert needs the output file";
+    return std::nullopt;
   }
   return cmd;
 }

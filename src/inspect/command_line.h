@@ -1,4 +1,4 @@
-// The command line of tembrix2-inspect.
+// The command line of tembrix2-inspect (CLI11).
 #pragma once
 
 #include <optional>
@@ -9,6 +9,7 @@ namespace tembrix::inspect {
 
 struct Command {
   enum class Kind { help, check, convert } kind = Kind::help;
+  std::string help;              // help: the text asked for (of the program or of one command)
   std::string state;             // the initial-state file
   std::string rings;             // check: the ring table; empty: QxNcRMEr.dat beside the state
   double tolerance = 1e-9;       // check
@@ -17,11 +18,10 @@ struct Command {
   std::string units = "code";    // convert: "code" or "si"
 };
 
-// The usage text, ending in a line end.
-std::string usage();
-
-// Parses the arguments after the program name. Returns the command, or sets
-// `error` to a one-line reason and returns nothing when the line is not one of
+// Parses the arguments after the program name. Returns the command (help
+// when --help or -h stands anywhere, with the help of the command it follows),
+// or sets `error` to a one-line reason naming the bad argument and returns
+// nothing when the line is not one of
 //   --help | -h
 //   check STATE [--rings RING_TABLE] [--tolerance T]
 //   convert STATE --to hdf5|csv -o OUT [--units code|si]

@@ -32,7 +32,10 @@ int run(const inspect::Command& cmd) {
     const inspect::CheckResult result = inspect::check_state(state, rings, options);
     const std::string report =
         inspect::check_report(result, cmd.state, rings_name, state.bodies.size(), cmd.tolerance);
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    // A report that cannot be written (a full disk, a closed pipe) is a failed run.
+    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
+      throw std::runtime_error("cannot write the report to standard output");
+    }
     return result.holds() ? 0 : 1;
   }
   std::error_code ignored;
@@ -56,12 +59,15 @@ int main(int argc, char** argv) {
   std::string error;
   const auto cmd = inspect::parse_command_line(args, error);
   if (!cmd) {
-    std::fprintf(stderr, "tembrix2-inspect: %s\n%s", error.c_str(), inspect::usage().c_str());
+    std::fprintf(stderr, "tembrix2-inspect: %s\nRun 'tembrix2-inspect --help' for the usage.\n", error.c_str());
     return 2;
   }
   if (cmd->kind == inspect::Command::Kind::help) {
-    std::fputs(inspect::usage().c_str(), stdout);
-    return 0;
+    if (std::fwrite(cmd->help.data(), 1, cmd->help.size(), stdout) == cmd->help.size() && std::fflush(stdout) == 0) {
+      return 0;
+    }
+    std::fputs("tembrix2-inspect: cannot write to standard output\n", stderr);
+    return 2;
   }
   try {
     return run(*cmd);

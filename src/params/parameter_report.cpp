@@ -441,14 +441,14 @@ ParameterReport show_parameter_text(const std::string& bytes, const std::filesys
 }
 
 ParameterReport show_parameters(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ParameterFileError(file.string() + ": cannot open the parameter file: " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ParameterFileError(file.string() + ": cannot read the parameter file");
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     throw ParameterFileError(file.string() + ": cannot read the parameter file: it is a directory");
   }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ParameterFileError(file.string() + ": cannot open the parameter file: " + std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw ParameterFileError(file.string() + ": cannot read the parameter file");
   const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
   return show_parameter_text(bytes, folder);
 }

@@ -78,6 +78,21 @@ Decimal rounded_decimal(double value, int digits) {
   return d;
 }
 
+// The decimal one unit of its last of `digits` places nearer to zero.
+Decimal toward_zero(Decimal d, int digits) {
+  d.digits.resize(static_cast<std::size_t>(digits), '0');
+  std::size_t n = d.digits.size();
+  while (n > 0 && d.digits[n - 1] == '0') d.digits[--n] = '9';
+  if (n == 0) return d;  // zero has no neighbour toward zero
+  --d.digits[n - 1];
+  if (d.digits[0] == '0' && d.digits.size() > 1) {
+    d.digits.erase(0, 1);
+    --d.point;
+  }
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
 // The texts a decimal can be written as: fixed and with a D exponent, each in
 // the readable form (a digit on each side of the point) and the compact one.
 // readable receives the first kind, compact the second.
@@ -344,7 +359,11 @@ std::pair<double, std::string> nearest_fitting_real(double value, std::size_t wi
   std::optional<std::pair<double, std::string>> best;
   for (int digits = max_significant_digits; digits >= 1; --digits) {
     std::vector<std::string> readable, compact;
-    candidate_texts(rounded_decimal(value, digits), readable, compact);
+    const Decimal rounded = rounded_decimal(value, digits);
+    candidate_texts(rounded, readable, compact);
+    // Rounded away from zero the value may leave the doubles (near the
+    // largest); the neighbour toward zero is a candidate too.
+    candidate_texts(toward_zero(rounded, digits), readable, compact);
     readable.insert(readable.end(), compact.begin(), compact.end());
     for (const auto& t : readable) {
       if (t.size() > width) continue;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <pybind11/pybind11.h>
@@ -20,6 +21,21 @@ namespace py = pybind11;
 
 namespace {
 
+// Text of the file as Python text: bytes that are not UTF-8 (a name in another encoding)
+// become lone surrogates, as Python's own file names do, and encode back to the same bytes.
+py::str text(const std::string& bytes) {
+  PyObject* decoded =
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
+py::object value_of(const std::optional<params::ParameterValue>& value) {
+  if (!value) return py::none();
+  if (const auto* name = std::get_if<std::string>(&*value)) return text(*name);
+  return std::visit([](const auto& v) -> py::object { return py::cast(v); }, *value);
+}
+
 py::dict read(const std::filesystem::path& file) {
   params::ParameterReport report;
   {
@@ -28,11 +44,11 @@ py::dict read(const std::filesystem::path& file) {
   }
   py::list fields;
   for (const params::FieldReading& f : report.fields) {
-    fields.append(py::make_tuple(f.line, f.name, f.raw, f.value, f.unit, f.meaning));
+    fields.append(py::make_tuple(f.line, f.name, text(f.raw), value_of(f.value), f.unit, f.meaning));
   }
   py::list findings;
   for (const params::Finding& f : report.findings) {
-    findings.append(py::make_tuple(f.line, f.name, f.severity, f.message));
+    findings.append(py::make_tuple(f.line, f.name, f.severity, text(f.message)));
   }
   py::dict d;
   d["fields"] = fields;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 
 namespace tembrix::test {
 namespace {
@@ -51,7 +52,8 @@ TEST(InfoRequest, HelpAndVersionAnswerOnStandardOutputAndTouchNoFile) {
       }
       EXPECT_EQ(r.out.rfind("Usage: tembrix2 [NAME ...]\n", 0), 0u) << r.out;
       for (const char* part : {"Tembrix2.dat", "ErTembri.dat", "QxNcRMEr.dat", "initial-state file",
-                               "Exit status:", "  0  ", "  1  ", "README.md", "--version"}) {
+                               "Exit status:", "  0  ", "  1  ", "README.md", "--version",
+                               "tembrix2-params show", "tembrix2-params write"}) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
       }
       EXPECT_EQ(r.out.find('\r'), std::string::npos);

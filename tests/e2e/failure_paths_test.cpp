@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 
 namespace tembrix::test {
 namespace {

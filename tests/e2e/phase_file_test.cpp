@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 #include "model_comparison.h"
 #include "pipeline_model.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 
 namespace tembrix::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 #include "model_comparison.h"
 #include "pipeline_model.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 #include "pipeline_model.h"
 
 namespace tembrix::test {

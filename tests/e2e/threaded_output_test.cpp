@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 
 namespace tembrix::test {
 namespace {

@@ -21,6 +21,7 @@
 #include "initstate/initial_state_file.h"
 #include "initstate/placement.h"
 #include "initstate/tilt.h"
+#include "parameter_text.h"
 #include "parameters/parameter_file.h"
 #include "small_run.h"
 #include "textio/units.h"

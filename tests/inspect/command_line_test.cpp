@@ -1,5 +1,6 @@
 // The command line of tembrix2-inspect, and convert writing its output
 // completely or not at all.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,50 +14,93 @@ using namespace tembrix::test;
 
 TEST(InspectCommandLine, HelpGoesToStandardOutput) {
   ScratchDir dir;
-  for (const char* flag : {"--help", "-h"}) {
-    const RunResult r = inspect(dir, {flag});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: tembrix2-inspect check STATE [--rings RING_TABLE] [--tolerance T]\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("exit status: 0 all is well, 1 a check failed, 2 bad command line or unreadable input\n"),
-              std::string::npos);
+  const struct {
+    std::vector<std::string> args;
+    const char* usage;
+  } cases[] = {
+      {{"--help"}, "Usage: tembrix2-inspect [OPTIONS] SUBCOMMAND\n"},
+      {{"-h"}, "Usage: tembrix2-inspect [OPTIONS] SUBCOMMAND\n"},
+      {{"check", "--help"}, "Usage: tembrix2-inspect check [OPTIONS] STATE\n"},
+      {{"--help", "check"}, "Usage: tembrix2-inspect check [OPTIONS] STATE\n"},
+      {{"convert", "s.dat", "-h"}, "Usage: tembrix2-inspect convert [OPTIONS] STATE\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = inspect(dir, c.args);
+    EXPECT_EQ(r.status, 0) << c.usage;
+    EXPECT_NE(r.out.find(c.usage), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
   }
+  EXPECT_NE(inspect(dir, {"--help"}).out.find("Exit status: 0 all is well, 1 a check failed, 2 bad command line or "
+                                              "unreadable input.\n"),
+            std::string::npos);
   EXPECT_TRUE(dir.files().empty());
 }
 
-TEST(InspectCommandLine, BadCommandLinesGiveStatusTwoAndTheUsage) {
+// Each bad command line ends with status 2 and one line that names the bad
+// argument, then a pointer to --help; nothing on standard output.
+TEST(InspectCommandLine, BadCommandLinesGiveStatusTwoAndNameTheArgument) {
   ScratchDir dir;
   const struct {
     std::vector<std::string> args;
     const char* reason;
   } cases[] = {
-      {{}, "no command given"},
+      {{}, "A subcommand is required"},
       {{"inspect", "s.dat"}, "unknown command 'inspect'"},
-      {{"--help", "check"}, "unknown command '--help'"},
-      {{"check"}, "check needs the initial-state file"},
-      {{"check", "s.dat", "t.dat"}, "unexpected argument 't.dat'"},
-      {{"check", "s.dat", "--rings"}, "option --rings needs a value"},
-      {{"check", "s.dat", "--tolerance", "0"}, "--tolerance needs a positive number, not '0'"},
-      {{"check", "s.dat", "--tolerance", "-1e-9"}, "--tolerance needs a positive number, not '-1e-9'"},
-      {{"check", "s.dat", "--tolerance", "1e-9x"}, "--tolerance needs a positive number, not '1e-9x'"},
-      {{"check", "s.dat", "--tolerance", "inf"}, "--tolerance needs a positive number, not 'inf'"},
-      {{"check", "s.dat", "--tolerance", "1", "--tolerance", "2"}, "option --tolerance given twice"},
-      {{"check", "s.dat", "--to", "csv"}, "unknown option '--to' for check"},
-      {{"convert", "s.dat", "-o", "out.csv"}, "convert needs --to hdf5 or --to csv"},
-      {{"convert", "s.dat", "--to", "fits", "-o", "out"}, "convert needs --to hdf5 or --to csv"},
-      {{"convert", "s.dat", "--to", "csv"}, "convert needs -o OUT"},
-      {{"convert", "s.dat", "--to", "csv", "-o", "x", "--units", "cgs"}, "--units needs code or si, not 'cgs'"},
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"check"}, "STATE is required"},
+      {{"check", ""}, "STATE is empty; check needs the initial-state file"},
+      {{"check", "s.dat", "t.dat"}, "not expected: t.dat"},
+      {{"check", "s.dat", "--rings"}, "--rings: 1 required TEXT missing"},
+      {{"check", "s.dat", "--tolerance", "0"}, "--tolerance: needs a positive number, not '0'"},
+      {{"check", "s.dat", "--tolerance", "-1e-9"}, "--tolerance: needs a positive number, not '-1e-9'"},
+      {{"check", "s.dat", "--tolerance", "1e-9x"}, "--tolerance: needs a positive number, not '1e-9x'"},
+      {{"check", "s.dat", "--tolerance", "inf"}, "--tolerance: needs a positive number, not 'inf'"},
+      {{"check", "s.dat", "--tolerance", "1", "--tolerance", "2"}, "--tolerance: At Most 1 required but received 2"},
+      {{"check", "s.dat", "--to", "csv"}, "not expected: csv --to"},
+      {{"convert", "s.dat", "-o", "out.csv"}, "--to is required"},
+      {{"convert", "s.dat", "--to", "fits", "-o", "out"}, "--to: fits not in {hdf5,csv}"},
+      {{"convert", "s.dat", "--to", "csv"}, "--output is required"},
+      {{"convert", "s.dat", "--to", "csv", "-o", ""}, "-o is empty; convert needs the output file"},
+      {{"convert", "s.dat", "--to", "csv", "-o", "x", "--units", "cgs"}, "--units: cgs not in {code,si}"},
       {{"convert", "s.dat", "--to", "hdf5", "-o", "x", "--units", "si"}, "--units si is for CSV"},
-      {{"convert", "--to", "csv", "-o", "x"}, "convert needs the initial-state file"},
+      {{"convert", "s.dat", "--to", "csv", "-o", "x", "-o", "y"}, "--output: At Most 1 required but received 2"},
+      {{"convert", "--to", "csv", "-o", "x"}, "STATE is required"},
   };
   for (const auto& c : cases) {
     const RunResult r = inspect(dir, c.args);
     EXPECT_EQ(r.status, 2) << c.reason;
-    EXPECT_EQ(r.err.rfind(std::string("tembrix2-inspect: ") + c.reason, 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\nusage: tembrix2-inspect check"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("tembrix2-inspect: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.find('\n')), "\nRun 'tembrix2-inspect --help' for the usage.\n") << r.err;
     EXPECT_EQ(r.out, "");
   }
   EXPECT_TRUE(dir.files().empty());
+}
+
+// A check whose report cannot be written (standard output on a full device)
+// has failed: a message on standard error and status 2, whether the checks
+// hold or not.
+TEST(InspectCommandLine, ReportThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir;
+  Parameters p;
+  p.ncirc = "3";
+  p.nbc = "5";
+  dir.write("Tembrix2.dat", p.text());
+  run_tembrix2(dir);
+  for (const char* tolerance : {"1e-9", "1e-30"}) {
+    const RunResult shown = inspect(dir, {"check", "state.dat", "--tolerance", tolerance});
+    ASSERT_LE(shown.status, 1) << shown.err;
+    const RunResult full = run_in(dir.path(), "/bin/sh",
+                                  {"-c", "exec \"$0\" \"$@\" > /dev/full", INSPECT_BINARY, "check", "state.dat",
+                                   "--tolerance", tolerance});
+    EXPECT_EQ(full.status, 2) << tolerance;
+    EXPECT_EQ(full.err, "tembrix2-inspect: cannot write the report to standard output\n");
+  }
+  // Help that cannot be written is a failure too.
+  const RunResult help = run_in(dir.path(), "/bin/sh", {"-c", "exec \"$0\" \"$@\" > /dev/full", INSPECT_BINARY, "--help"});
+  EXPECT_EQ(help.status, 2);
+  EXPECT_EQ(help.err, "tembrix2-inspect: cannot write to standard output\n");
 }
 
 // A convert that fails leaves an existing output as it was and no temporary

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "parameter_text.h"
 #include "state_text.h"
 
 namespace tembrix::test {

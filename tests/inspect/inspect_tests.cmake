@@ -1,5 +1,5 @@
 # tembrix2-inspect: its library, and the real binaries run in scratch folders.
-tembrix_test_suite(test_inspect inspect tembrix_inspect tembrix_statefile tembrix_textio)
+tembrix_test_suite(test_inspect inspect tembrix_inspect tembrix_parameters tembrix_statefile tembrix_textio)
 if(TARGET test_inspect)
   target_include_directories(test_inspect PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/statefile)
   target_compile_definitions(test_inspect PRIVATE TEMBRIX2_BINARY="$<TARGET_FILE:tembrix2>"

@@ -47,7 +47,7 @@ class InstalledTree(unittest.TestCase):
         return env
 
     def test_files_are_in_place(self):
-        programs = (["tembrix2"] + (["tembrix2-plot", "tembrix2-sweep"] if ARGS.python_dir else []) +
+        programs = (["tembrix2", "tembrix2-params"] + (["tembrix2-plot", "tembrix2-sweep"] if ARGS.python_dir else []) +
                     (["tembrix2-inspect"] if ARGS.with_inspect == "yes" else []))
         for name in programs:
             with self.subTest(program=name):
@@ -70,6 +70,18 @@ class InstalledTree(unittest.TestCase):
     def test_installed_programs_run_the_installed_example(self):
         done = subprocess.run([self.installed("bin", "tembrix2"), "--version"], capture_output=True, text=True)
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "tembrix2 %s\n" % ARGS.version, ""))
+
+        # The installed companion shows the installed example without a warning,
+        # and writes it again from its own table, byte for byte.
+        example = self.installed("share", "tembrix2", "examples", "Tembrix2.dat")
+        done = subprocess.run([self.installed("bin", "tembrix2-params"), "show", example],
+                              capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stderr), (0, ""), done.stdout)
+        written = os.path.join(self.tmp, "written.dat")
+        done = subprocess.run([self.installed("bin", "tembrix2-params"), "write", "-o", written],
+                              capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "", ""))
+        self.assertTrue(filecmp.cmp(written, example, shallow=False))
 
         # The README's way: copy the example into a run directory, run there.
         runs = {}

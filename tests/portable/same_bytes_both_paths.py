@@ -20,17 +20,15 @@ import tempfile
 NO_FMA = "glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4"
 
 
-def sixty_by_two_hundred():
-    def line(text, value):
-        return f"{text:<59}{value}\n"
-    return "".join([
-        line("number of circles", 60), line("bodies per circle", 200),
-        line("radius step factor", "1.0"), line("radii from file (1)", 0),
-        line("radii file", "radii.dat"), line("total mass [kg]", "2.0D30"),
-        line("central share", "0.99"), line("phase pattern", 1), line("phases from file", 0),
-        line("period [years]", "1.0"), line("tolerance", "1.0D-12"), line("iteration limit", 100),
-        line("tilt [rad]", "0.1"), line("density", "2000.0"), line("header value", "0.01"),
-        line("initial-state file", "state.dat"), line("tag", 1)])
+def sixty_by_two_hundred(params):
+    """The parameter file of 60 circles of 200 bodies, written by tembrix2-params."""
+    settings = ["ncirc=60", "nbc=200", "drad=1.0", "iradf=0", "fradii=radii.dat", "omtot=2.0D30",
+                "fcen=0.99", "iphase=1", "iphf=0", "period=1.0", "eps=1.0D-12", "maxit=100", "tilt=0.1",
+                "dens=2000.0", "hval=0.01", "fstate=state.dat", "itag=1"]
+    with tempfile.TemporaryDirectory() as tmp:
+        out = pathlib.Path(tmp) / "Tembrix2.dat"
+        subprocess.run([params, "write", *settings, "-o", str(out)], check=True)
+        return out.read_text()
 
 
 def run(program, parameters, tunables, root):
@@ -49,7 +47,8 @@ def run(program, parameters, tunables, root):
 def main():
     program, example = os.path.abspath(sys.argv[1]), sys.argv[2]
     expect = sys.argv[sys.argv.index("--expect") + 1] if "--expect" in sys.argv else "same"
-    cases = {"example": pathlib.Path(example).read_text(), "60 x 200": sixty_by_two_hundred()}
+    params = os.path.join(os.path.dirname(program), "tembrix2-params")
+    cases = {"example": pathlib.Path(example).read_text(), "60 x 200": sixty_by_two_hundred(params)}
     root = tempfile.mkdtemp()
     differing = {}
     try:

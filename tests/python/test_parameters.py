@@ -40,6 +40,16 @@ def test_read_parameters_reports_what_show_reports(tmp_path, what, changes, stat
         assert (p["ncirc"], p["nbc"], p["omtot"], p["tilt"], p["fstate"]) == (20, 60, 1.989e30, 0.1, "rings.dat   ")
 
 
+def test_a_name_in_another_encoding_reads_back_to_its_bytes(tmp_path):
+    path = tmp_path / "Tembrix2.dat"
+    lines = parameter_text().split(b"\n")
+    lines[15] = lines[15][:59] + b"st\xe4te.dat"  # latin-1
+    path.write_bytes(b"\n".join(lines))
+    p = tembrix2.read_parameters(path)
+    assert os.fsencode(p["fstate"]) == b"st\xe4te.dat   "
+    assert os.fsencode(p.fields[15].raw) == b"st\xe4te.dat   "
+
+
 def test_a_missing_parameter_file_is_a_file_error(tmp_path):
     with pytest.raises(tembrix2.ParameterFileError) as caught:
         tembrix2.read_parameters(tmp_path / "missing.dat")

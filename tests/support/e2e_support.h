@@ -1,5 +1,5 @@
 // Support for end-to-end tests: runs of the real tembrix2 binary in a scratch
-// directory with captured console, errors and status, and parameter files.
+// directory with captured console, errors and status.
 #pragma once
 
 #include <cstdlib>
@@ -70,36 +70,5 @@ inline RunResult run_in(const std::filesystem::path& dir, const std::string& bin
       },
       input, as_unprivileged);
 }
-
-// One record of the parameter file: label padded to column 59, then the field text.
-inline std::string parameter_line(const std::string& label, const std::string& field) {
-  std::string line = label;
-  line.resize(59, ' ');
-  return line + field + "\n";
-}
-
-// The 17 parameter records of a run. Field texts are placed from column 60.
-struct Parameters {
-  std::string ncirc = "1", nbc = "3", drad = "1.0", iradf = "0", fradii = "radii.dat";
-  std::string omtot = "2.0D30", fcen = "0.9", iphase = "0", iphf = "0", period = "1.0";
-  std::string eps = "1.0D-12", maxit = "10", tilt = "0.0", dens = "1000.0", hval = "0.01";
-  std::string fstate = "state.dat", itag = "7";
-
-  std::string text() const {
-    const std::pair<const char*, const std::string*> rows[] = {
-        {"number of circles", &ncirc},        {"bodies per circle", &nbc},
-        {"radius step factor", &drad},        {"radii from file (1)", &iradf},
-        {"radii file", &fradii},              {"total mass [kg]", &omtot},
-        {"central share", &fcen},             {"phase pattern (1: none)", &iphase},
-        {"phases from file (1)", &iphf},      {"period [sidereal years]", &period},
-        {"tolerance", &eps},                  {"iteration limit", &maxit},
-        {"tilt [rad]", &tilt},                {"density [kg/m3]", &dens},
-        {"header value", &hval},              {"initial-state file", &fstate},
-        {"tag", &itag}};
-    std::string s;
-    for (const auto& [label, value] : rows) s += parameter_line(label, *value);
-    return s;
-  }
-};
 
 }  // namespace tembrix::test

@@ -37,12 +37,13 @@ def load_script():
 
 
 def parameter_file(changes):
-    """The example parameter file with some lines' values (columns 60 on) replaced."""
-    with open(ARGS.example) as f:
-        lines = f.read().splitlines()
-    for line, value in changes.items():
-        lines[line - 1] = lines[line - 1][:59] + value
-    return "\n".join(lines) + "\n"
+    """The example parameter file with some fields set (name: value text), written by tembrix2-params."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "Tembrix2.dat")
+        settings = ["%s=%s" % item for item in changes.items()]
+        subprocess.run([ARGS.params, "write", "--from", ARGS.example, *settings, "-o", out], check=True)
+        with open(out) as f:
+            return f.read()
 
 
 def plain_numbers(path):
@@ -60,7 +61,7 @@ class Runs(unittest.TestCase):
         os.environ["MPLCONFIGDIR"] = os.path.join(cls.tmp, "mpl")  # a cache of its own, no home needed
         cls.plot = load_script()
         cls.example = cls.make_run("example", parameter_file({}))
-        cls.one_ring = cls.make_run("one_ring", parameter_file({1: "1", 2: "100"}))
+        cls.one_ring = cls.make_run("one_ring", parameter_file({"ncirc": "1", "nbc": "100"}))
 
     @classmethod
     def tearDownClass(cls):
@@ -91,7 +92,7 @@ class Runs(unittest.TestCase):
         # the one-ring run by its parameter file, to the default figure in its directory.
         example = self.copy_run(self.example)
         with open(os.path.join(example, "Tembrix2.dat"), "w") as f:
-            f.write(parameter_file({16: " " * 12}))
+            f.write(parameter_file({"fstate": ""}))
         out = os.path.join(self.tmp, "example.png")
         rows = [([example, "--state", "rings.dat", "-o", out], out),
                 ([self.one_ring], os.path.join(self.one_ring, "run.png"))]
@@ -125,7 +126,7 @@ class Runs(unittest.TestCase):
 
     def test_the_edge_on_panel_shows_the_ring_plane_edge_on(self):
         # The ring plane is tilted about x: viewed along x it is a line, whatever the tilt.
-        for run_dir, flat in ((self.example, False), (self.one_ring, True)):
+        for run_dir in (self.example, self.one_ring):  # both tilted by the example's 0.1 rad
             with self.subTest(run=run_dir):
                 run = self.plot.Run(run_dir)
                 fig = self.plot.make_figure(run)
@@ -139,9 +140,9 @@ class Runs(unittest.TestCase):
                 centred = points - points.mean(axis=0)
                 spread = np.linalg.svd(centred, compute_uv=False)
                 self.assertLess(spread[1], 1e-9 * spread[0])  # all on one line
-                if not flat:  # and that line is the tilted plane: slope tan(0.1)
-                    slope = np.polyfit(points[:, 0], points[:, 1], 1)[0]
-                    self.assertAlmostEqual(np.arctan(slope), 0.1, places=9)
+                # and that line is the tilted plane: slope tan(0.1)
+                slope = np.polyfit(points[:, 0], points[:, 1], 1)[0]
+                self.assertAlmostEqual(np.arctan(slope), 0.1, places=9)
                 face = panels["face-on: x-y, viewed along z"]
                 self.assertEqual((face.get_xlabel(), face.get_ylabel()), ("x [AU]", "y [AU]"))
                 points = np.asarray(face.collections[0].get_offsets())
@@ -217,7 +218,7 @@ class Runs(unittest.TestCase):
                 return data[:span[0]] + text + data[span[1]:]
             return change
 
-        blank_name = parameter_file({16: "            "}).encode()
+        blank_name = parameter_file({"fstate": ""}).encode()
         rows = [  # (what, how to spoil the example's run directory, extra arguments, text of the message)
             ("no parameter file", remove("Tembrix2.dat"), [], "Tembrix2.dat"),
             ("short parameter file", edit("Tembrix2.dat", lambda d: b"\n".join(d.split(b"\n")[:10])), [],
@@ -291,6 +292,7 @@ class Runs(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--tembrix2", required=True)
+    parser.add_argument("--params", required=True)
     parser.add_argument("--script", required=True)
     parser.add_argument("--example", required=True)
     ARGS, rest = parser.parse_known_args()
