@@ -267,3 +267,33 @@ def test_killed_local_run_is_completed_by_the_next_run(tmp_path, example, tembri
     for c in running:
         direct_run(tembrix2_binary, out / c, ["Tembrix2.dat"], tmp_path / "direct" / c)
         assert_same_tree(out / c, tmp_path / "direct" / c)
+
+
+def test_failed_and_pending_cases_and_reruns(tmp_path, example):
+    toml = make_sweep(tmp_path, example, "[axes]\nitag = [1, 2, 3]\n")
+    out = tmp_path / "reruns"
+    sweep("plan", toml, out)
+    sweep("collect", out)
+    assert [r["status"] for r in read_csv(out / "summary.csv")] == ["pending"] * 3
+    assert "pending        3" in sweep("status", out).stdout
+
+    # A case the sweep cannot run (its folder is gone) is failed, not the program's fault.
+    os.rename(out / "case-0002", tmp_path / "aside")
+    r = sweep("run", out, "--jobs", 2, check=False)
+    assert r.returncode == 1 and "failed: case-0002" in r.stdout, r
+    os.rename(tmp_path / "aside", out / "case-0002")
+    status = sweep("status", out).stdout
+    assert "ok             2" in status and "failed         1" in status, status
+    assert sweep("run", out).stdout.startswith("0 cases run")  # failed is an outcome too
+
+    sweep("run", out, "--rerun", "failed")
+    sweep("collect", out)
+    assert [r["status"] for r in read_csv(out / "summary.csv")] == ["ok"] * 3
+    attempts = out / ".sweep" / "attempts"
+    starts = lambda: {p.name: len(p.read_text().splitlines()) for p in attempts.iterdir()}  # noqa: E731
+    assert starts() == {"case-0001": 1, "case-0002": 2, "case-0003": 1}
+    folders = {c: tree(out / c) for c in ("case-0001", "case-0002", "case-0003")}
+
+    assert "\n3 cases run, 0 pending" in sweep("run", out, "--rerun", "all").stdout
+    assert starts() == {"case-0001": 2, "case-0002": 3, "case-0003": 2}
+    assert {c: tree(out / c) for c in folders} == folders
