@@ -159,10 +159,10 @@ PartitionName=test Nodes={self.host} Default=YES MaxTime=INFINITE State=UP
         return r.stdout.strip() if r.returncode == 0 else None
 
     def start(self):
-        if os.geteuid() != 0:
-            raise SlurmStartError("the test cluster runs its daemons as root (SlurmUser=root); "
-                                  "run the tests as root")
         try:
+            if os.geteuid() != 0:
+                raise SlurmStartError("the test cluster runs its daemons as root "
+                                      "(SlurmUser=root); run the tests as root")
             self._start_munge()
             self._write_conf()
             # -D: in the foreground, so the process is ours to stop; -i: ignore saved
