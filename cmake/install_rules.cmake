@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix: the programs in bin/, the example
-# parameter file in share/tembrix2/examples/, the README and the example figure in
+# parameter file and sweep in share/tembrix2/examples/, the README and its figures in
 # share/doc/tembrix2/. Included last, once every program target exists.
 include(GNUInstallDirs)
 
@@ -8,12 +8,15 @@ install(TARGETS tembrix2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tembrix2-inspect)
   install(TARGETS tembrix2-inspect tembrix2-params RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The plot script reads runs through the Python package, installed with it.
+# The plot script and the sweep tool run on the Python package, installed with it.
 if(TARGET tembrix_python)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot_run.py
           DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-plot)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/tembrix2_sweep.py
+          DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-sweep)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat
+install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat ${PROJECT_SOURCE_DIR}/examples/sweep.toml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrix2/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/example.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/example.png ${PROJECT_SOURCE_DIR}/docs/sweep-feasibility.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -17,3 +17,6 @@ $SUDO apt-get install -y --no-install-recommends libcli11-dev
 $SUDO apt-get install -y --no-install-recommends libmpfr-dev
 # The Python package tembrix2: its native module (pybind11, the Python headers) and its tests.
 $SUDO apt-get install -y --no-install-recommends pybind11-dev python3-pybind11 python3-dev python3-pytest
+# tembrix2-sweep runs sweeps as Slurm job arrays; its tests start a real
+# single-node Slurm (controller, node daemon, client commands, munge).
+$SUDO apt-get install -y --no-install-recommends slurmctld slurmd slurm-client munge

@@ -47,17 +47,20 @@ class InstalledTree(unittest.TestCase):
         return env
 
     def test_files_are_in_place(self):
-        programs = (["tembrix2", "tembrix2-params"] + (["tembrix2-plot"] if ARGS.python_dir else []) +
+        programs = (["tembrix2", "tembrix2-params"] + (["tembrix2-plot", "tembrix2-sweep"] if ARGS.python_dir else []) +
                     (["tembrix2-inspect"] if ARGS.with_inspect == "yes" else []))
         for name in programs:
             with self.subTest(program=name):
                 self.assertTrue(is_executable_file(self.installed("bin", name)))
         self.assertEqual(sorted(os.listdir(self.installed("bin"))), sorted(programs))
         if ARGS.python_dir:
-            with open(self.installed("bin", "tembrix2-plot"), "rb") as f:
-                self.assertEqual(f.readline(), b"#!/usr/bin/python3\n")
+            for script in ("tembrix2-plot", "tembrix2-sweep"):
+                with open(self.installed("bin", script), "rb") as f:
+                    self.assertEqual(f.readline(), b"#!/usr/bin/python3\n", script)
         for installed, source in [
                 (("share", "tembrix2", "examples", "Tembrix2.dat"), ("examples", "Tembrix2.dat")),
+                (("share", "tembrix2", "examples", "sweep.toml"), ("examples", "sweep.toml")),
+                (("share", "doc", "tembrix2", "docs", "sweep-feasibility.png"), ("docs", "sweep-feasibility.png")),
                 (("share", "doc", "tembrix2", "README.md"), ("README.md",)),
                 (("share", "doc", "tembrix2", "docs", "example.png"), ("docs", "example.png"))]:
             with self.subTest(file=os.path.join(*installed)):
@@ -134,6 +137,30 @@ class InstalledTree(unittest.TestCase):
         done = subprocess.run([self.installed("bin", "tembrix2-plot"), run_dir], capture_output=True, text=True,
                               env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
+
+    def test_installed_sweep_runs_the_installed_example_sweep(self):
+        if ARGS.python_dir == "":
+            self.skipTest("built without the Python package")
+        # As the README says: the example and its sweep copied beside each other; the
+        # installed tembrix2-sweep finds the installed package with no PYTHONPATH at all.
+        env = self.python_env()
+        del env["PYTHONPATH"]
+        folder = os.path.join(self.tmp, "sweep")
+        os.mkdir(folder)
+        for name in ("Tembrix2.dat", "sweep.toml"):
+            shutil.copy(self.installed("share", "tembrix2", "examples", name), folder)
+        out = os.path.join(folder, "out")
+        for command in (["plan", os.path.join(folder, "sweep.toml"), out], ["run", out, "--jobs", "2"],
+                        ["collect", out]):
+            done = subprocess.run([self.installed("bin", "tembrix2-sweep"), *command], capture_output=True,
+                                  text=True, env=env, stdin=subprocess.DEVNULL)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        with open(os.path.join(out, "summary.csv")) as f:
+            rows = f.read().splitlines()[1:]
+        self.assertEqual(len(rows), 160)
+        self.assertFalse([r for r in rows if ",pending," in r or ",failed," in r])
+        with open(os.path.join(out, "feasibility.png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
 
 if __name__ == "__main__":
