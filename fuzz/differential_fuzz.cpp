@@ -35,6 +35,7 @@
 #include "e2e/pipeline_model.h"
 #include "fuzz_support.h"
 #include "model/run_parameters.h"
+#include "parameters/parameter_fields.h"
 
 namespace {
 
@@ -98,11 +99,14 @@ std::string pick_name(FuzzedDataProvider& in) {
   return names[in.ConsumeIntegralInRange<std::size_t>(0, std::size(names) - 1)];
 }
 
-// One record of the parameter file: a label of 59 columns (sometimes shorter
-// or longer, which moves the field), then the field text.
+// One record of the parameter file: a label that fills the columns before the
+// field (sometimes up to 9 columns shorter or 7 longer, which moves the field),
+// then the field text.
 std::string parameter_record(FuzzedDataProvider& in, std::string field) {
-  std::size_t label = 59;
-  if (in.ConsumeIntegralInRange(0, 15) == 15) label = in.ConsumeIntegralInRange<std::size_t>(50, 66);
+  constexpr std::size_t label_width = tembrix::field_column - 1;
+  std::size_t label = label_width;
+  if (in.ConsumeIntegralInRange(0, 15) == 15)
+    label = in.ConsumeIntegralInRange<std::size_t>(label_width - 9, label_width + 7);
   std::string line(label, 'x');
   if (in.ConsumeIntegralInRange(0, 7) == 7) line[label / 2] = '\t';
   // Now and then the field becomes raw bytes: mutated or broken.

@@ -25,8 +25,8 @@ tembrix_fuzz_replay(parameter_fuzz tembrix_parameters tembrix_model tembrix_text
 tembrix_fuzz_replay(free_format_fuzz tembrix_model tembrix_textio)
 tembrix_fuzz_replay(state_file_fuzz tembrix_statefile)
 # Whole runs of the program (this build's tembrix2) against the plain model.
-tembrix_fuzz_replay(differential_fuzz tembrix_app tembrix_oracles tembrix_initstate tembrix_model tembrix_mathfn
-                    tembrix_textio)
+tembrix_fuzz_replay(differential_fuzz tembrix_app tembrix_oracles tembrix_initstate tembrix_parameters
+                    tembrix_model tembrix_mathfn tembrix_textio)
 target_include_directories(replay_differential_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_include_directories(replay_differential_fuzz SYSTEM PRIVATE ${fuzzed_data_provider_root})
 target_compile_definitions(replay_differential_fuzz PRIVATE TEMBRIX2_BINARY="$<TARGET_FILE:tembrix2>")

@@ -97,11 +97,11 @@ def main():
     # at most (3 LOG_TERMS + 3) u of that size, to first order, doubled for safety.
     log_size = 2 * s_max / (1 - w_max)
     log_round = 2 * (3 * LOG_TERMS + 3) * U * log_size
-    # L = e * kLn2 + ln m, |e| <= E_MAX: the constant's error, the product's and
+    # L = e * ln2 + ln m, |e| <= E_MAX: the constant's error, the product's and
     # the sum's rounding.
     l_err = (E_MAX * (abs(Fraction(k_ln2) - ln2) + ln2_err) + U * E_MAX * Fraction(k_ln2) * (1 + U)
              + log_trunc + log_s_err + log_round + U * LN_MAX * (1 + U))
-    # u = kDelta * L and g = u - u^2/2 (1 - g = exp(-u) + O(u^3)), absolute.
+    # u = third_delta * L and g = u - u^2/2 (1 - g = exp(-u) + O(u^3)), absolute.
     u_max = DELTA * LN_MAX * (1 + 4 * U)
     u_err = abs(Fraction(k_delta) - DELTA) * LN_MAX + Fraction(k_delta) * l_err + U * u_max
     g_max = u_max
@@ -116,7 +116,7 @@ def main():
     # r = d / p1 against r_t = (a - y^3)/y^3, where |y^3/p1 - 1| <= 3u.
     r_err = 3 * U * (r_chk + d_err) * (1 + 4 * U) + d_err + U * r_chk
     r_true = r_chk * (1 + U) + r_err
-    # c = y * (t - t*t), t = r * kThird: cbrt(a) = y (1 + r/3 - r^2/9 + 5 r^3/81 - ...).
+    # c = y * (t - t*t), t = r * one_third: cbrt(a) = y (1 + r/3 - r^2/9 + 5 r^3/81 - ...).
     c_round = (r_true / 3) * (5 * U) + r_true * r_true / 9 * (6 * U)
     c_err = r_err / 3 * (1 + 2 * r_true) + abs(Fraction(k_third) - Fraction(1, 3)) * r_true * 2 + c_round \
         + Fraction(5, 81) * r_true ** 3 / (1 - r_true)
@@ -129,8 +129,8 @@ def main():
     total = c_err * (1 + g_max) + g_err * (1 + c_max) + lo_round
     # The value is at least y (1 - lo_max): relative to the value, a hair more.
     total = total / (1 - lo_max)
-    # The test adds and subtracts e = kEps * y to lo: 4x the bound, a power of two,
-    # which also covers the rounding of lo +- e (below u (lo_max + kEps)).
+    # The test adds and subtracts e = err_rel * y to lo: 4x the bound, a power of two,
+    # which also covers the rounding of lo +- e (below u (lo_max + err_rel)).
     eps_exp = math.ceil(math.log2(4 * total))
     eps = Fraction(2) ** eps_exp
     assert total + U * (lo_max + eps) < eps / 2
@@ -147,32 +147,32 @@ def main():
     w("")
     w("namespace tembrix::pmath::pow_third_constants {")
     w("")
-    w("// third = 1/3 - delta, delta = 1/(3 * 2^54): kDelta is delta rounded to nearest.")
-    w(f"inline constexpr double kDelta = {hexd(k_delta)};")
+    w("// third = 1/3 - delta, delta = 1/(3 * 2^54): third_delta is delta rounded to nearest.")
+    w(f"inline constexpr double third_delta = {hexd(k_delta)};")
     w("// 1/3 rounded to nearest (the correction of the cube root multiplies by it).")
-    w(f"inline constexpr double kThird = {hexd(k_third)};")
-    w("// The start of the cube root of m in [1, 2): kBase + kSlope * m, within 0.0065;")
+    w(f"inline constexpr double one_third = {hexd(k_third)};")
+    w("// The start of the cube root of m in [1, 2): cbrt_base + cbrt_slope * m, within 0.0065;")
     w("// times the nearest doubles to 2^(1/3) and 4^(1/3) for a in [2, 4) and [4, 8).")
-    w(f"inline constexpr double kBase = {hexd(k_base)};")
-    w(f"inline constexpr double kSlope = {hexd(k_slope)};")
-    w(f"inline constexpr double kCbrt2 = {hexd(cbrt2)};")
-    w(f"inline constexpr double kCbrt4 = {hexd(cbrt4)};")
-    w("// The residual check: y is refined only when |a - y^3| <= kCheck * y^3.")
-    w(f"inline constexpr double kCheck = {hexd(rn(CHECK))};")
+    w(f"inline constexpr double cbrt_base = {hexd(k_base)};")
+    w(f"inline constexpr double cbrt_slope = {hexd(k_slope)};")
+    w(f"inline constexpr double cbrt2 = {hexd(cbrt2)};")
+    w(f"inline constexpr double cbrt4 = {hexd(cbrt4)};")
+    w("// The residual check: y is refined only when |a - y^3| <= residual_bound * y^3.")
+    w(f"inline constexpr double residual_bound = {hexd(rn(CHECK))};")
     w("")
-    w(f"// ln x = e ln 2 + ln m, m in [kSqrt2/2, kSqrt2], |s| = |(m-1)/(m+1)| <= {float(s_max):.4f}:")
+    w(f"// ln x = e ln 2 + ln m, m in [sqrt2/2, sqrt2], |s| = |(m-1)/(m+1)| <= {float(s_max):.4f}:")
     w(f"// ln m = s (c0 + w (c1 + ... + w c{LOG_TERMS - 1})), w = s^2, c_k = 2/(2k+1) rounded.")
-    w(f"inline constexpr double kSqrt2 = {hexd(k_sqrt2)};")
-    w(f"inline constexpr double kLn2 = {hexd(k_ln2)};")
+    w(f"inline constexpr double sqrt2 = {hexd(k_sqrt2)};")
+    w(f"inline constexpr double ln2 = {hexd(k_ln2)};")
     for k, c in enumerate(coef):
-        w(f"inline constexpr double kLogC{k} = {hexd(c)};")
+        w(f"inline constexpr double log_c{k} = {hexd(c)};")
     w("")
     w("// Error bound of the fast result y + lo against the exact x^third / 2^q:")
     w(f"//   ln x, absolute: {lg(l_err)} (truncation {lg(log_trunc)}); g = 1 - exp(-delta ln x), absolute: {lg(g_err)};")
     w(f"//   cube root y + c, relative: {lg(c_err)} (residual {lg(d_err)} of y^3, r to {lg(r_err)});")
     w(f"//   rounding of lo: {lg(lo_round)}; total relative: {lg(total)}.")
     w("// The rounding test takes 4x that, rounded up to a power of two.")
-    w(f"inline constexpr double kEps = {hexd(rn(eps))};")
+    w(f"inline constexpr double err_rel = {hexd(rn(eps))};")
     w("")
     w("}  // namespace tembrix::pmath::pow_third_constants")
     return "\n".join(out) + "\n"

@@ -149,7 +149,7 @@ def main():
     inv = rn(STEPS / pi)
     assert Fraction(1, 32) <= Fraction(c1) < Fraction(1, 16) and ulp(c1) == Fraction(1, 2 ** 57)
     kmax = math.floor(FAST_MAX * Fraction(inv)) + 1
-    assert kmax < 2 ** 27  # k * kPiOver64b below is exact as a pair; k mod 2^51 comes from the bits
+    assert kmax < 2 ** 27  # k * pi_over_64_b below is exact as a pair; k mod 2^51 comes from the bits
     # k is the integer nearest to fl(x * inv), and |fl(x * inv) - x * 64/pi| <=
     # |x| |inv - 64/pi| + u |x * inv| below FAST_MAX: so |k - x * 64/pi| <= 1/2 + dk
     # (64/pi moves by less than 8 pi_err with pi's error).
@@ -305,33 +305,33 @@ def main():
     w("namespace tembrix::pmath::sincos_constants {")
     w("")
     w(f"// The fast path takes |x| < {FAST_MAX} (2^20): the step number k stays below {kmax}.")
-    w(f"inline constexpr double kFastMax = {hexd(FAST_MAX)};")
-    w(f"// {STEPS}/pi rounded to nearest: k = nearest integer to x * kSixtyFourOverPi, off by")
+    w(f"inline constexpr double fast_max = {hexd(FAST_MAX)};")
+    w(f"// {STEPS}/pi rounded to nearest: k = nearest integer to x * sixty_four_over_pi, off by")
     w(f"// at most {lg(dk)} of a step, so |r| <= {hexd(r_max)} (pi/128 = {hexd(rn(step / 2))}).")
-    w(f"inline constexpr double kSixtyFourOverPi = {hexd(inv)};")
-    w(f"// pi/{STEPS} = kPiOver64a + kPiOver64b + kPiOver64c within {lg(delta)}; kPiOver64a has")
-    w("// the exponent of 1/32, so x - k * kPiOver64a is a multiple of 2^-58 below 2^-5: exact.")
-    w(f"inline constexpr double kPiOver64a = {hexd(c1)};")
-    w(f"inline constexpr double kPiOver64b = {hexd(c2)};")
-    w(f"inline constexpr double kPiOver64c = {hexd(c3)};")
+    w(f"inline constexpr double sixty_four_over_pi = {hexd(inv)};")
+    w(f"// pi/{STEPS} = pi_over_64_a + pi_over_64_b + pi_over_64_c within {lg(delta)}; pi_over_64_a has")
+    w("// the exponent of 1/32, so x - k * pi_over_64_a is a multiple of 2^-58 below 2^-5: exact.")
+    w(f"inline constexpr double pi_over_64_a = {hexd(c1)};")
+    w(f"inline constexpr double pi_over_64_b = {hexd(c2)};")
+    w(f"inline constexpr double pi_over_64_c = {hexd(c3)};")
     w("")
     worst_tab = max(table_err[i] / Fraction(table[i][0]) for i in range(1, QUARTER + 1))
     w(f"// sin(i pi/{STEPS}) for i = 0..{QUARTER} as pairs {{hi, lo}}, each within {lg(worst_tab)} relative;")
     w(f"// cos(i pi/{STEPS}) is entry {QUARTER} - i.")
-    w(f"alignas(16) inline constexpr double kSinTable[{QUARTER + 1}][2] = {{")
+    w(f"alignas(16) inline constexpr double sin_table[{QUARTER + 1}][2] = {{")
     for i, (hi, lo) in enumerate(table):
         w(f"    {{{hexd(hi)}, {hexd(lo)}}},  // {i}")
     w("};")
     w("")
     w(f"// sin r = r + a1 r^3 + r^5 (a2 + a3 z + ... + a{last} z^{last - 2}), z = r^2, a_n = (-1)^n/(2n+1)!;")
     w("// a1 as a pair hi + lo, the rest in double.")
-    w(f"inline constexpr double kSinA1Hi = {hexd(a1h)};")
-    w(f"inline constexpr double kSinA1Lo = {hexd(a1l)};")
+    w(f"inline constexpr double sin_a1_hi = {hexd(a1h)};")
+    w(f"inline constexpr double sin_a1_lo = {hexd(a1l)};")
     for n in range(2, last + 1):
-        w(f"inline constexpr double kSinA{n} = {hexd(rn(a[n]))};")
+        w(f"inline constexpr double sin_a{n} = {hexd(rn(a[n]))};")
     w(f"// cos r = 1 - z/2 + z^2 (b2 + b3 z + ... + b{last} z^{last - 2}), b_n = (-1)^n/(2n)!.")
     for n in range(2, last + 1):
-        w(f"inline constexpr double kCosB{n} = {hexd(rn(b[n]))};")
+        w(f"inline constexpr double cos_b{n} = {hexd(rn(b[n]))};")
     w("")
     w("// Error bound of the fast result hi + lo against the exact sin x or cos x:")
     w(f"//   reduction, absolute: {lg(reduce_abs)} (pi/{STEPS}'s representation {lg(kmax * delta)});")
@@ -341,9 +341,9 @@ def main():
     w(f"//   evaluation (roundings, truncation, table, reduction's relative part), relative to")
     w(f"//   the value, worst over the table: {lg(rel)} (at entry {worst}).")
     w("// The rounding test takes 4x these, rounded up to powers of two:")
-    w(f"// |error| <= kErrRel * |value| + kErrAbs.")
-    w(f"inline constexpr double kErrRel = {hexd(2.0 ** eps_exp)};")
-    w(f"inline constexpr double kErrAbs = {hexd(2.0 ** abs_exp)};")
+    w(f"// |error| <= err_rel * |value| + err_abs.")
+    w(f"inline constexpr double err_rel = {hexd(2.0 ** eps_exp)};")
+    w(f"inline constexpr double err_abs = {hexd(2.0 ** abs_exp)};")
     w("")
     w("}  // namespace tembrix::pmath::sincos_constants")
     return "\n".join(out) + "\n"

@@ -16,16 +16,16 @@ namespace {
 // the largest double is just below 2^1024, the smallest subnormal is 2^-1074 =
 // 0.5 * 2^-1073. With this range and 53 bits, mpfr_subnormalize rounds a result
 // into the subnormals exactly as a double operation would.
-constexpr mpfr_exp_t kDoubleEmin = -1073;
-constexpr mpfr_exp_t kDoubleEmax = 1024;
+constexpr mpfr_exp_t double_emin = -1073;
+constexpr mpfr_exp_t double_emax = 1024;
 
 // Sets a double's exponent range for the life of the object, then puts back the
 // caller's (MPFR's range is per thread).
 class DoubleRange {
  public:
   DoubleRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
-    mpfr_set_emin(kDoubleEmin);
-    mpfr_set_emax(kDoubleEmax);
+    mpfr_set_emin(double_emin);
+    mpfr_set_emax(double_emax);
   }
   ~DoubleRange() {
     mpfr_set_emin(emin_);

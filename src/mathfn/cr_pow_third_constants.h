@@ -5,37 +5,37 @@
 
 namespace tembrix::pmath::pow_third_constants {
 
-// third = 1/3 - delta, delta = 1/(3 * 2^54): kDelta is delta rounded to nearest.
-inline constexpr double kDelta = 0x1.5555555555555p-56;
+// third = 1/3 - delta, delta = 1/(3 * 2^54): third_delta is delta rounded to nearest.
+inline constexpr double third_delta = 0x1.5555555555555p-56;
 // 1/3 rounded to nearest (the correction of the cube root multiplies by it).
-inline constexpr double kThird = 0x1.5555555555555p-2;
-// The start of the cube root of m in [1, 2): kBase + kSlope * m, within 0.0065;
+inline constexpr double one_third = 0x1.5555555555555p-2;
+// The start of the cube root of m in [1, 2): cbrt_base + cbrt_slope * m, within 0.0065;
 // times the nearest doubles to 2^(1/3) and 4^(1/3) for a in [2, 4) and [4, 8).
-inline constexpr double kBase = 0x1.7eeba0ce51aeap-1;
-inline constexpr double kSlope = 0x1.0a28be635ca2cp-2;
-inline constexpr double kCbrt2 = 0x1.428a2f98d728bp+0;
-inline constexpr double kCbrt4 = 0x1.965fea53d6e3dp+0;
-// The residual check: y is refined only when |a - y^3| <= kCheck * y^3.
-inline constexpr double kCheck = 0x1.0000000000000p-46;
+inline constexpr double cbrt_base = 0x1.7eeba0ce51aeap-1;
+inline constexpr double cbrt_slope = 0x1.0a28be635ca2cp-2;
+inline constexpr double cbrt2 = 0x1.428a2f98d728bp+0;
+inline constexpr double cbrt4 = 0x1.965fea53d6e3dp+0;
+// The residual check: y is refined only when |a - y^3| <= residual_bound * y^3.
+inline constexpr double residual_bound = 0x1.0000000000000p-46;
 
-// ln x = e ln 2 + ln m, m in [kSqrt2/2, kSqrt2], |s| = |(m-1)/(m+1)| <= 0.1716:
+// ln x = e ln 2 + ln m, m in [sqrt2/2, sqrt2], |s| = |(m-1)/(m+1)| <= 0.1716:
 // ln m = s (c0 + w (c1 + ... + w c7)), w = s^2, c_k = 2/(2k+1) rounded.
-inline constexpr double kSqrt2 = 0x1.6a09e667f3bcdp+0;
-inline constexpr double kLn2 = 0x1.62e42fefa39efp-1;
-inline constexpr double kLogC0 = 0x1.0000000000000p+1;
-inline constexpr double kLogC1 = 0x1.5555555555555p-1;
-inline constexpr double kLogC2 = 0x1.999999999999ap-2;
-inline constexpr double kLogC3 = 0x1.2492492492492p-2;
-inline constexpr double kLogC4 = 0x1.c71c71c71c71cp-3;
-inline constexpr double kLogC5 = 0x1.745d1745d1746p-3;
-inline constexpr double kLogC6 = 0x1.3b13b13b13b14p-3;
-inline constexpr double kLogC7 = 0x1.1111111111111p-3;
+inline constexpr double sqrt2 = 0x1.6a09e667f3bcdp+0;
+inline constexpr double ln2 = 0x1.62e42fefa39efp-1;
+inline constexpr double log_c0 = 0x1.0000000000000p+1;
+inline constexpr double log_c1 = 0x1.5555555555555p-1;
+inline constexpr double log_c2 = 0x1.999999999999ap-2;
+inline constexpr double log_c3 = 0x1.2492492492492p-2;
+inline constexpr double log_c4 = 0x1.c71c71c71c71cp-3;
+inline constexpr double log_c5 = 0x1.745d1745d1746p-3;
+inline constexpr double log_c6 = 0x1.3b13b13b13b14p-3;
+inline constexpr double log_c7 = 0x1.1111111111111p-3;
 
 // Error bound of the fast result y + lo against the exact x^third / 2^q:
 //   ln x, absolute: 2^-42.2 (truncation 2^-46.3); g = 1 - exp(-delta ln x), absolute: 2^-96.8;
 //   cube root y + c, relative: 2^-97.0 (residual 2^-98.0 of y^3, r to 2^-96.4);
 //   rounding of lo: 2^-97.2; total relative: 2^-95.4.
 // The rounding test takes 4x that, rounded up to a power of two.
-inline constexpr double kEps = 0x1.0000000000000p-93;
+inline constexpr double err_rel = 0x1.0000000000000p-93;
 
 }  // namespace tembrix::pmath::pow_third_constants

@@ -75,7 +75,7 @@ double cr_sin(double x) {
     }
     return x;
   }
-  if (ax < sincos_constants::kFastMax) {
+  if (ax < sincos_constants::fast_max) {
     double y;
     return fast(x, false, &y) ? y : exact(x, false);
   }
@@ -96,7 +96,7 @@ double cr_cos(double x) {
   if (ax < 0x1p-27) {
     return 1.0;
   }
-  if (ax < sincos_constants::kFastMax) {
+  if (ax < sincos_constants::fast_max) {
     double y;
     return fast(x, true, &y) ? y : exact(x, true);
   }

@@ -6,19 +6,19 @@
 namespace tembrix::pmath::sincos_constants {
 
 // The fast path takes |x| < 1048576 (2^20): the step number k stays below 21361415.
-inline constexpr double kFastMax = 0x1.0000000000000p+20;
-// 64/pi rounded to nearest: k = nearest integer to x * kSixtyFourOverPi, off by
+inline constexpr double fast_max = 0x1.0000000000000p+20;
+// 64/pi rounded to nearest: k = nearest integer to x * sixty_four_over_pi, off by
 // at most 2^-28.0 of a step, so |r| <= 0x1.921fb57614818p-6 (pi/128 = 0x1.921fb54442d18p-6).
-inline constexpr double kSixtyFourOverPi = 0x1.45f306dc9c883p+4;
-// pi/64 = kPiOver64a + kPiOver64b + kPiOver64c within 2^-168.6; kPiOver64a has
-// the exponent of 1/32, so x - k * kPiOver64a is a multiple of 2^-58 below 2^-5: exact.
-inline constexpr double kPiOver64a = 0x1.921fb54442d18p-5;
-inline constexpr double kPiOver64b = 0x1.1a62633145c07p-59;
-inline constexpr double kPiOver64c = -0x1.f1976b7ed8fbcp-115;
+inline constexpr double sixty_four_over_pi = 0x1.45f306dc9c883p+4;
+// pi/64 = pi_over_64_a + pi_over_64_b + pi_over_64_c within 2^-168.6; pi_over_64_a has
+// the exponent of 1/32, so x - k * pi_over_64_a is a multiple of 2^-58 below 2^-5: exact.
+inline constexpr double pi_over_64_a = 0x1.921fb54442d18p-5;
+inline constexpr double pi_over_64_b = 0x1.1a62633145c07p-59;
+inline constexpr double pi_over_64_c = -0x1.f1976b7ed8fbcp-115;
 
 // sin(i pi/64) for i = 0..32 as pairs {hi, lo}, each within 2^-107.6 relative;
 // cos(i pi/64) is entry 32 - i.
-alignas(16) inline constexpr double kSinTable[33][2] = {
+alignas(16) inline constexpr double sin_table[33][2] = {
     {0x0.0p+0, 0x0.0p+0},  // 0
     {0x1.91f65f10dd814p-5, -0x1.912bd0d569a90p-61},  // 1
     {0x1.917a6bc29b42cp-4, -0x1.e2718d26ed688p-60},  // 2
@@ -56,17 +56,17 @@ alignas(16) inline constexpr double kSinTable[33][2] = {
 
 // sin r = r + a1 r^3 + r^5 (a2 + a3 z + ... + a5 z^3), z = r^2, a_n = (-1)^n/(2n+1)!;
 // a1 as a pair hi + lo, the rest in double.
-inline constexpr double kSinA1Hi = -0x1.5555555555555p-3;
-inline constexpr double kSinA1Lo = -0x1.5555555555555p-57;
-inline constexpr double kSinA2 = 0x1.1111111111111p-7;
-inline constexpr double kSinA3 = -0x1.a01a01a01a01ap-13;
-inline constexpr double kSinA4 = 0x1.71de3a556c734p-19;
-inline constexpr double kSinA5 = -0x1.ae64567f544e4p-26;
+inline constexpr double sin_a1_hi = -0x1.5555555555555p-3;
+inline constexpr double sin_a1_lo = -0x1.5555555555555p-57;
+inline constexpr double sin_a2 = 0x1.1111111111111p-7;
+inline constexpr double sin_a3 = -0x1.a01a01a01a01ap-13;
+inline constexpr double sin_a4 = 0x1.71de3a556c734p-19;
+inline constexpr double sin_a5 = -0x1.ae64567f544e4p-26;
 // cos r = 1 - z/2 + z^2 (b2 + b3 z + ... + b5 z^3), b_n = (-1)^n/(2n)!.
-inline constexpr double kCosB2 = 0x1.5555555555555p-5;
-inline constexpr double kCosB3 = -0x1.6c16c16c16c17p-10;
-inline constexpr double kCosB4 = 0x1.a01a01a01a01ap-16;
-inline constexpr double kCosB5 = -0x1.27e4fb7789f5cp-22;
+inline constexpr double cos_b2 = 0x1.5555555555555p-5;
+inline constexpr double cos_b3 = -0x1.6c16c16c16c17p-10;
+inline constexpr double cos_b4 = 0x1.a01a01a01a01ap-16;
+inline constexpr double cos_b5 = -0x1.27e4fb7789f5cp-22;
 
 // Error bound of the fast result hi + lo against the exact sin x or cos x:
 //   reduction, absolute: 2^-139.2 (pi/64's representation 2^-144.3);
@@ -76,8 +76,8 @@ inline constexpr double kCosB5 = -0x1.27e4fb7789f5cp-22;
 //   evaluation (roundings, truncation, table, reduction's relative part), relative to
 //   the value, worst over the table: 2^-74.2 (at entry 1).
 // The rounding test takes 4x these, rounded up to powers of two:
-// |error| <= kErrRel * |value| + kErrAbs.
-inline constexpr double kErrRel = 0x1.0000000000000p-72;
-inline constexpr double kErrAbs = 0x1.0000000000000p-137;
+// |error| <= err_rel * |value| + err_abs.
+inline constexpr double err_rel = 0x1.0000000000000p-72;
+inline constexpr double err_abs = 0x1.0000000000000p-137;
 
 }  // namespace tembrix::pmath::sincos_constants

@@ -38,32 +38,32 @@ inline Dd sc_two_sum(double a, double b) {
 // a * b exactly when the product's error is a multiple of 2^-1074, as for
 // every product here unless |r| < 2^-200 (they stay above 2^-900 or are 0).
 // For a smaller r, next to a zero of the function (table entry A = 0) the
-// value is below 2^-199 and kErrAbs alone makes the rounding test decline;
+// value is below 2^-199 and err_abs alone makes the rounding test decline;
 // next to the other table points (|value| > 0.024) each product loses at
-// most 2^-1074, nothing against kErrRel |value|.
+// most 2^-1074, nothing against err_rel |value|.
 inline Dd sc_two_prod(double a, double b) {
   const double p = a * b;
   return {p, __builtin_fma(a, b, -p)};
 }
 
-// x = k pi/64 + rh + rl for 2^-27 <= |x| < kFastMax, with rh + rl within
-// kErrAbs/4 + 2^-104 |r| of x - k pi/64 and |rl| <= ulp(rh)/2; returns k mod
+// x = k pi/64 + rh + rl for 2^-27 <= |x| < fast_max, with rh + rl within
+// err_abs/4 + 2^-104 |r| of x - k pi/64 and |rl| <= ulp(rh)/2; returns k mod
 // 2^51 as an unsigned number (only its low bits are used).
 inline std::uint64_t sc_reduce(double x, Dd* r) {
   // Adding 1.5 * 2^52 rounds fl(x * 64/pi) to the nearest integer (|x * 64/pi|
   // < 2^25 here) and leaves 2^51 + k in the low 52 bits of the sum, so the bits
   // give k mod 128 without a conversion.
-  const double shifted = x * sck::kSixtyFourOverPi + 0x1.8p52;
+  const double shifted = x * sck::sixty_four_over_pi + 0x1.8p52;
   const double k = shifted - 0x1.8p52;
-  // Exact: x and k * kPiOver64a are multiples of 2^-58 and the difference is
+  // Exact: x and k * pi_over_64_a are multiples of 2^-58 and the difference is
   // below 2^-5 (the header's derivation); for k = 0 it is x itself.
-  const double w = __builtin_fma(-k, sck::kPiOver64a, x);
-  // k has at most 25 bits, so k * kPiOver64b is exactly p2, and w - p2.hi is
+  const double w = __builtin_fma(-k, sck::pi_over_64_a, x);
+  // k has at most 25 bits, so k * pi_over_64_b is exactly p2, and w - p2.hi is
   // exactly s; only the low parts round (s.lo is below u |s.hi|, the others
   // below 2^-86), hence the bound in absolute and relative parts.
-  const Dd p2 = sc_two_prod(k, sck::kPiOver64b);
+  const Dd p2 = sc_two_prod(k, sck::pi_over_64_b);
   const Dd s = sc_two_sum(w, -p2.hi);
-  const double low = (s.lo - p2.lo) - k * sck::kPiOver64c;
+  const double low = (s.lo - p2.lo) - k * sck::pi_over_64_c;
   *r = sc_two_sum(s.hi, low);
   return __builtin_bit_cast(std::uint64_t, shifted);
 }
@@ -80,9 +80,9 @@ inline std::uint64_t sc_reduce(double x, Dd* r) {
 // The terms down to r^3 are formed as exact products and summed exactly into
 // hi; the rest (the tail below 2^-26 of the value, and the products' and the
 // sums' low parts, about 2^-53 of it) is summed in double into lo. The result is
-// within kErrRel/4 |y| of A cos r + B sin r for the computed r, and sin and
+// within err_rel/4 |y| of A cos r + B sin r for the computed r, and sin and
 // cos have slope at most 1, so the reduction's absolute error passes
-// unchanged: the exact value lies within e = kErrRel |y| + kErrAbs of
+// unchanged: the exact value lies within e = err_rel |y| + err_abs of
 // hi + lo, and when hi + (lo + e) and hi + (lo - e) round to the same double
 // (rounding is monotone), so does the exact value. The test fails for about
 // 3 values in 10^6 (2^-18.4; cr_sincos_verify counts them).
@@ -98,10 +98,10 @@ inline bool sc_kernel(double x, bool cosine, double* out) {
   const double flip = odd ? -1.0 : 1.0;
   const double rh = r.hi * flip;
   const double rl = r.lo * flip;
-  const double ah = sck::kSinTable[ia][0];
-  const double al = sck::kSinTable[ia][1];
-  const double bh = sck::kSinTable[32u - ia][0];
-  const double bl = sck::kSinTable[32u - ia][1];
+  const double ah = sck::sin_table[ia][0];
+  const double al = sck::sin_table[ia][1];
+  const double bh = sck::sin_table[32u - ia][0];
+  const double bl = sck::sin_table[32u - ia][1];
 
   // z = r^2 = zh + zl + 2 rh rl + rl^2.
   const Dd z = sc_two_prod(rh, rh);
@@ -111,7 +111,7 @@ inline bool sc_kernel(double x, bool cosine, double* out) {
   const Dd q = sc_two_prod(ah, z.hi);
   // B r^3 = v + ve + p d + (B r - p) zh + ...; a1 B r^3 = g + ge + ...
   const Dd v = sc_two_prod(p.hi, z.hi);
-  const Dd g = sc_two_prod(v.hi, sck::kSinA1Hi);
+  const Dd g = sc_two_prod(v.hi, sck::sin_a1_hi);
 
   // hi, by fast two-sums whose first operand is never the smaller (the
   // derivation asserts each): A + p (|A| >= sin(pi/64) > |p| unless A = 0),
@@ -124,20 +124,20 @@ inline bool sc_kernel(double x, bool cosine, double* out) {
 
   // The tail A r^4 C(z) + B r^5 S(z), below 2^-26 of the value: double suffices.
   const double zz = z.hi * z.hi;
-  double pc = sck::kCosB5;
-  pc = pc * z.hi + sck::kCosB4;
-  pc = pc * z.hi + sck::kCosB3;
-  pc = pc * z.hi + sck::kCosB2;
-  double ps = sck::kSinA5;
-  ps = ps * z.hi + sck::kSinA4;
-  ps = ps * z.hi + sck::kSinA3;
-  ps = ps * z.hi + sck::kSinA2;
+  double pc = sck::cos_b5;
+  pc = pc * z.hi + sck::cos_b4;
+  pc = pc * z.hi + sck::cos_b3;
+  pc = pc * z.hi + sck::cos_b2;
+  double ps = sck::sin_a5;
+  ps = ps * z.hi + sck::sin_a4;
+  ps = ps * z.hi + sck::sin_a3;
+  ps = ps * z.hi + sck::sin_a2;
   const double t = zz * (ah * pc + p.hi * ps);
 
   // The first-order corrections of the exact products, about 2^-53 of them.
   const double corr_r = p.lo + (bh * rl + bl * rh);
   const double d = z.lo + (2.0 * rh) * rl;
-  const double cubic = sck::kSinA1Hi * ((v.lo + p.hi * d) + corr_r * z.hi) + v.hi * sck::kSinA1Lo;
+  const double cubic = sck::sin_a1_hi * ((v.lo + p.hi * d) + corr_r * z.hi) + v.hi * sck::sin_a1_lo;
   const double quad = q.lo + (ah * d + al * z.hi);
   double lo = (((h1.lo + h.lo) + (m.lo + al)) + ((corr_r - 0.5 * quad) + (g.lo + cubic))) + t;
 
@@ -146,7 +146,7 @@ inline bool sc_kernel(double x, bool cosine, double* out) {
     hi = -hi;
     lo = -lo;
   }
-  const double e = sck::kErrRel * __builtin_fabs(hi) + sck::kErrAbs;
+  const double e = sck::err_rel * __builtin_fabs(hi) + sck::err_abs;
   const double up = hi + (lo + e);
   const double down = hi + (lo - e);
   if (up != down) {

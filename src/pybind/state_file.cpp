@@ -35,14 +35,14 @@ py::dict state_dict(const std::string& path) {
                           [](void* p) { delete static_cast<std::shared_ptr<InitialState>*>(p); });
   const statefile::StateBodies& b = state->bodies;
   const auto n = static_cast<py::ssize_t>(b.size());
-  constexpr py::ssize_t kDouble = sizeof(double);
+  constexpr py::ssize_t double_bytes = sizeof(double);
   py::dict d;
   d["native"] = py::cast(state);
-  d["mass"] = view(b.mass.data(), {n}, {kDouble}, owner);
-  d["radius"] = view(b.radius.data(), {n}, {kDouble}, owner);
+  d["mass"] = view(b.mass.data(), {n}, {double_bytes}, owner);
+  d["radius"] = view(b.radius.data(), {n}, {double_bytes}, owner);
   // Positions and velocities are held axis by axis: x of every body, then y, then z.
-  d["pos"] = view(b.pos.data(), {n, 3}, {kDouble, n * kDouble}, owner);
-  d["vel"] = view(b.vel.data(), {n, 3}, {kDouble, n * kDouble}, owner);
+  d["pos"] = view(b.pos.data(), {n, 3}, {double_bytes, n * double_bytes}, owner);
+  d["vel"] = view(b.vel.data(), {n, 3}, {double_bytes, n * double_bytes}, owner);
   d["header_reals"] = state->header.reals;
   d["header_integers"] = state->header.integers;
   const statefile::StateTrailer& t = state->trailer;

@@ -72,7 +72,7 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
   // A file of known size gets its columns at once; a stream of unknown length
   // keeps the eight used items of each record until the trailer is reached,
   // so that its body count allocates only what it really holds.
-  constexpr std::size_t kUsed = 8;
+  constexpr std::size_t used_items = 8;
   std::vector<double> rows;
   if (size_hint != 0) b.assign_zeros(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -92,7 +92,7 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
   if (size_hint == 0) {
     b.assign_zeros(n);
     for (std::size_t i = 0; i < n; ++i) {
-      const double* r = &rows[kUsed * i];
+      const double* r = &rows[used_items * i];
       b.mass[i] = r[0];
       for (std::size_t c = 0; c < 3; ++c) {
         b.pos[c][i] = r[1 + c];

@@ -157,7 +157,7 @@ TEST(CrPow, RandomBasesAgreeWithTheExactModel) {
 TEST(CrPow, ThirdFastPathEdges) {
   std::vector<double> xs = {0x1p-1022, 0x1.0000000000001p-1022, 0x1.fffffffffffffp-1023, largest, 0x1p1023, 0x1p-1021};
   for (int e : {-1021, -3, 0, 1, 2, 3, 4, 1019}) {
-    for (double m : {1.0, 2.0, 4.0, tembrix::pmath::pow_third_constants::kSqrt2}) {
+    for (double m : {1.0, 2.0, 4.0, tembrix::pmath::pow_third_constants::sqrt2}) {
       const double x = std::ldexp(m, e);
       xs.insert(xs.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, inf)});
     }

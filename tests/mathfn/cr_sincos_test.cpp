@@ -111,7 +111,7 @@ void expect_builds_agree(double x) {
 }
 
 TEST(CrSinCos, SpecialAndBoundaryArgumentsAreExactWithTheLibraryFlags) {
-  const double fast_max = tembrix::pmath::sincos_constants::kFastMax;
+  using tembrix::pmath::sincos_constants::fast_max;
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<double> rows = {
       0.0, 0x1p-1074, 0x1p-1060, 0x1.fffffffffffffp-1023, DBL_MIN, 0x1p-600,
@@ -175,7 +175,7 @@ TEST(CrSinCos, ArgumentsAroundStepBoundariesAreExact) {
     args.push_back(nearest_to_pi_multiple(m + 1, 64));
   }
   // Odd multiples of pi/128 below 2^20 go up to j = 42722829.
-  const long last = static_cast<long>(tembrix::pmath::sincos_constants::kFastMax * 128 / M_PI) | 1L;
+  const long last = static_cast<long>(tembrix::pmath::sincos_constants::fast_max * 128 / M_PI) | 1L;
   for (long j = 513; j < last; j += 2 * 40009) {
     centres.push_back(nearest_to_pi_multiple(j, 128));
   }
@@ -225,8 +225,8 @@ TEST(CrSinCos, ValuesNearAMidpointAreExact) {
 // outside the fast range (which send their whole group of four the slow way).
 TEST(CrSinCos, CosineBatchesMatchOneAtATime) {
   std::vector<double> args = {0.0, -0.0, 1e-10, 0x1p-27, std::nextafter(0x1p-27, 0.0), -0x1p-27,
-                              tembrix::pmath::sincos_constants::kFastMax,
-                              std::nextafter(tembrix::pmath::sincos_constants::kFastMax, 0.0), 0x1p40,
+                              tembrix::pmath::sincos_constants::fast_max,
+                              std::nextafter(tembrix::pmath::sincos_constants::fast_max, 0.0), 0x1p40,
                               std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
                               0x1.8bcb50364509p+4, -0x1.287e4355bbabfp+4, -0x1.e81caee599c6p-1, 0x1.6d886fd63ebb8p+1};
   for (long m = 1; m < 600; m += 7) {
