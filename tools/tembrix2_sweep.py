@@ -156,8 +156,8 @@ class Description:
             raise self.error("", "axes", "the table [axes] with at least one parameter is missing")
         self.base_values = parameter_values(self.base)
         self.axes = []
-        for name, spec in axes.items():
-            self.axes.append((name, self._axis(name, spec), self.lines.get(("axes", name))))
+        for name, definition in axes.items():
+            self.axes.append((name, self._axis(name, definition), self.lines.get(("axes", name))))
         if self.combine == "zip":
             first = self.axes[0]
             for name, values, _ in self.axes[1:]:
@@ -166,16 +166,16 @@ class Description:
                                      "takes the i-th values together, so every axis needs "
                                      "as many" % (len(values), first[0], len(first[1])))
 
-    def _axis(self, name, spec):
+    def _axis(self, name, definition):
         if name not in self.base_values:
             raise self.error("axes", name, "is not a parameter%s" % closest(name, self.base_values))
         kind = kind_of(self.base_values[name])
-        if isinstance(spec, list):
-            if not spec:
+        if isinstance(definition, list):
+            if not definition:
                 raise self.error("axes", name, "is an empty axis: give at least one value")
-            return [self._value(name, kind, v) for v in spec]
-        if isinstance(spec, dict):
-            return self._range(name, kind, spec)
+            return [self._value(name, kind, v) for v in definition]
+        if isinstance(definition, dict):
+            return self._range(name, kind, definition)
         raise self.error("axes", name, "must be a list of values or "
                          "{ from = ..., to = ..., steps = ... }")
 
@@ -196,9 +196,9 @@ class Description:
             return rounded
         return float(v)
 
-    def _range(self, name, kind, spec):
+    def _range(self, name, kind, definition):
         known = ("from", "to", "steps", "scale")
-        for key in spec:
+        for key in definition:
             if key not in known:
                 raise self.error("axes", name, "unknown key '%s'%s in the range; a range holds "
                                  "from, to, steps and optionally scale"
@@ -206,9 +206,9 @@ class Description:
         if kind == "name":
             raise self.error("axes", name, "is a file name: give a list, not a range")
         for key in ("from", "to", "steps"):
-            if key not in spec:
+            if key not in definition:
                 raise self.error("axes", name, "the range lacks '%s'" % key)
-        lo, hi, steps = spec["from"], spec["to"], spec["steps"]
+        lo, hi, steps = definition["from"], definition["to"], definition["steps"]
         for key, v in (("from", lo), ("to", hi)):
             if isinstance(v, bool) or not isinstance(v, (int, float)) or not math.isfinite(v):
                 raise self.error("axes", name, "'%s' must be a finite number, not %r" % (key, v))
@@ -218,7 +218,7 @@ class Description:
             raise self.error("axes", name, "is an empty axis: 'steps' is %d" % steps)
         if steps == 1 and lo != hi:
             raise self.error("axes", name, "one step cannot include both ends %r and %r" % (lo, hi))
-        scale = spec.get("scale", "linear")
+        scale = definition.get("scale", "linear")
         if scale not in ("linear", "log"):
             raise self.error("axes", name, "'scale' must be \"linear\" or \"log\", not %r" % (scale,))
         if scale == "log" and not ((lo > 0 and hi > 0) or (lo < 0 and hi < 0)):

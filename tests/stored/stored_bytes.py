@@ -349,19 +349,19 @@ def main():
         parser.error("SET and PROGRAM are needed")
     program = os.path.abspath(a.program)
     runner = shlex.split(a.runner)
-    spec = SETS[a.set]
+    set_info = SETS[a.set]
     libc = glibc_version()
-    if spec["glibc"] and libc != spec["glibc"] and not runner:
-        why = f"the {a.set} set holds glibc {spec['glibc']}'s bytes and this machine has glibc {libc}"
+    if set_info["glibc"] and libc != set_info["glibc"] and not runner:
+        why = f"the {a.set} set holds glibc {set_info['glibc']}'s bytes and this machine has glibc {libc}"
         if a.mode == "write":
             print(f"refused: {why}", file=sys.stderr)
             return 2
         print(f"SKIPPED: {why}; only the portable set applies here")
         return SKIP
 
-    outcomes = {name: run_case(name, program, runner, spec["tunables"]) for name in CASES}
+    outcomes = {name: run_case(name, program, runner, set_info["tunables"]) for name in CASES}
     if a.mode == "write":
-        stored = {"set": a.set, "glibc": spec["glibc"], "glibc_tunables": spec["tunables"],
+        stored = {"set": a.set, "glibc": set_info["glibc"], "glibc_tunables": set_info["tunables"],
                   "regenerate": f"/usr/bin/python3 tests/stored/stored_bytes.py write {a.set} PROGRAM",
                   "cases": outcomes}
         set_path(a.set).write_text(json.dumps(stored, indent=1, sort_keys=True) + "\n")
