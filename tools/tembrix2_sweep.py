@@ -74,6 +74,10 @@ SUMMARY_COLUMNS_AFTER_AXES = ("status", "exit", "detail", "mtot_kg", "iterations
 STOPPING_SIGNALS = (signal.SIGTERM, signal.SIGKILL, signal.SIGINT, signal.SIGHUP, signal.SIGXCPU)
 ENDING = threading.Event()   # set when this process was told to end: no outcome is written after
 STOPPED = threading.Event()  # set when a run was stopped from outside: no case is started after
+WORKERS = []                 # the threads that run cases; only they start programs
+# How long an ending process waits for its workers to see ENDING: a worker ends as soon
+# as its program is killed, unless it is checking a large state, which is left unfinished.
+WORKERS_GRACE = 10.0
 
 
 class SweepError(Exception):
@@ -686,6 +690,7 @@ def run_cases(sweep, cases, jobs, progress=None):
                     progress.update(record)
 
     threads = [threading.Thread(target=worker, daemon=True) for _ in range(max(1, jobs))]
+    WORKERS.extend(threads)
     for t in threads:
         t.start()
     for t in threads:
@@ -694,11 +699,8 @@ def run_cases(sweep, cases, jobs, progress=None):
     return records
 
 
-def end_with_children(signum, frame):
-    """On SIGTERM, SIGHUP or SIGINT during a run: ends the programs this process started
-    before it ends itself, so that no run of a case goes on writing into its folder once
-    the case's lock is gone; the cases that were running have no outcome and run again."""
-    ENDING.set()
+def kill_children():
+    """Kills every process whose parent is this process (the programs of running cases)."""
     me = os.getpid()
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -713,6 +715,23 @@ def end_with_children(signum, frame):
                 os.kill(int(entry), signal.SIGKILL)
             except ProcessLookupError:
                 pass
+
+
+def end_with_children(signum, frame):
+    """On SIGTERM, SIGHUP or SIGINT during a run: ends the programs this process started
+    before it ends itself, so that no run of a case goes on writing into its folder once
+    the case's lock is gone; the cases that were running have no outcome and run again."""
+    ENDING.set()
+    # A worker may be starting a program just as the signal comes: it is killed in the
+    # next round. Once every worker has ended (each ends after its case, which ENDING
+    # keeps without an outcome), no program can start any more.
+    deadline = time.monotonic() + WORKERS_GRACE
+    while True:
+        kill_children()
+        if not any(t.is_alive() for t in WORKERS) or time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
+    kill_children()
     sys.stderr.write("\ntembrix2-sweep: ended by signal %d: the cases that were running have no "
                      "outcome and run again with the next run\n" % signum)
     sys.stderr.flush()
