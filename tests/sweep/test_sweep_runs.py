@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from conftest import assert_same_tree, direct_run, sweep, tree, with_values
+from conftest import SWEEP, assert_same_tree, direct_run, sweep, tree, with_values
 
 # 3 x 2 x 2 x 2 = 24 cases: ncirc 0 is refused, a zero period is an arithmetic
 # fault, 10 bodies on 20 circles (or at twice the step) end in a negative mass, and
@@ -223,12 +223,14 @@ itag = { from = 1, to = 12, steps = 12 }
 """, {1: "300", 2: "5", 11: "0.0", 12: "2000"})
     out = tmp_path / "twice"
     sweep("plan", toml, out)
-    tool = os.environ["TEMBRIX2_SWEEP"]
-    runs = [subprocess.Popen(["/usr/bin/python3", tool, "run", str(out), "--jobs", "2"],
+    runs = [subprocess.Popen([*SWEEP, "run", str(out), "--jobs", "2"],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             for _ in range(2)]
     results = [p.communicate() + (p.returncode,) for p in runs]
-    assert all(status == 0 for _, _, status in results), results
+    # A run that ends while the other still runs some of its cases says so, and fails.
+    for stdout, _, status in results:
+        assert status == 0 or (status == 1 and "held by another run: case-" in stdout
+                               and "failed" not in stdout and "not run" not in stdout), results
     ran = [int(re.search(r"(\d+) cases run", stdout).group(1)) for stdout, _, _ in results]
     assert sum(ran) == 12, results
     attempts = out / ".sweep" / "attempts"
@@ -242,8 +244,7 @@ def test_killed_local_run_is_completed_by_the_next_run(tmp_path, example, tembri
     sweep("plan", toml, out)
     attempts = out / ".sweep" / "attempts"
     outcomes = out / ".sweep" / "outcomes"
-    first = subprocess.Popen(["/usr/bin/python3", os.environ["TEMBRIX2_SWEEP"], "run", str(out),
-                              "--jobs", "2"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    first = subprocess.Popen([*SWEEP, "run", str(out), "--jobs", "2"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     wait_for(lambda: (attempts / "case-0002").exists(), 60, "two cases to start")
     first.terminate()
     _, err = first.communicate()
