@@ -3,7 +3,6 @@ Slurm job array. Each case runs under its lock; whatever happens to it ends in a
 outcome, except a signal to this process itself (Ctrl-C, scancel, a time limit), which
 leaves the running cases without one so that the next run starts them again."""
 
-import errno
 import json
 import os
 import signal
@@ -29,9 +28,11 @@ WORKERS_GRACE = 10.0
 # for the sweep's own signal before its case is recorded as failed.
 STOP_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 STOP_GRACE = 2.0
-# The errors of a program that could not write its files, which say nothing of its input:
-# such a run is the sweep's failure (run again with --rerun failed), not the case's outcome.
-WRITE_ERRORS = tuple(os.strerror(e) for e in (errno.ENOSPC, errno.EDQUOT, errno.EROFS, errno.EIO))
+# The program's messages for a file of its folder it could not create, write or close (a
+# full disk, a quota, a read-only file system), which say nothing of the case's input: such
+# a run is the sweep's failure (run again with --rerun failed), not the case's outcome.
+WRITE_ERRORS = ("file cannot be opened or created", "file cannot be written",
+                "file cannot be closed")
 # What each --keep value keeps of the files a run wrote (see the command's --help).
 KEEP = ("all", "tables", "outcome")
 
