@@ -8,10 +8,9 @@ install(TARGETS tembrix2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tembrix2-inspect)
   install(TARGETS tembrix2-inspect tembrix2-params RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The plot script and the sweep tool run on the Python package, installed with it.
-if(TARGET tembrix_python)
-  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot_run.py
-          DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-plot)
+# The package's commands (tembrix2-plot, ...) are installed with the package by
+# python/CMakeLists.txt; a sweep tool still outside the package is installed as it stands.
+if(TARGET tembrix_python AND EXISTS ${PROJECT_SOURCE_DIR}/tools/tembrix2_sweep.py)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/tembrix2_sweep.py
           DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-sweep)
 endif()
