@@ -8,13 +8,7 @@ import subprocess
 from . import _location
 from ._errors import NegativeMassError, ParameterReadError, RunError
 from ._files import read_rings, read_state
-
-PARAMETER_FILE = "Tembrix2.dat"
-RING_TABLE = "QxNcRMEr.dat"
-# The files of fixed name a run may write besides the initial-state file; the history files
-# 1i, 2i, ... follow HISTORY.
-FIXED_NAMES = ("ErTembri.dat", "QxStrfi1.dat", RING_TABLE)
-HISTORY = re.compile(r"[1-9][0-9]*i")
+from .runfiles import PARAMETER_FILE, RING_TABLE, written_state_name
 
 OUTCOMES = ("ok", "negative-mass", "read-error", "refused", "fault")
 
@@ -92,11 +86,9 @@ class Run:
         self.rings_path = os.path.join(directory, RING_TABLE) if RING_TABLE in names else None
         self.state_path = None
         if self.status == 0:
-            # The one file written that is none of the fixed names: the initial state, whatever
-            # its name came from (the parameter file, the command line or the console).
-            others = sorted(n for n in names if n not in FIXED_NAMES and not HISTORY.fullmatch(n))
-            if others:
-                self.state_path = os.path.join(directory, others[0])
+            state_name = written_state_name(names)
+            if state_name is not None:
+                self.state_path = os.path.join(directory, state_name)
         self._classify()
 
     def _classify(self):

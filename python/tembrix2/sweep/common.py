@@ -1,15 +1,9 @@
-"""What every part of the sweep shares: its error, the outcomes' names, the program's
-fixed file names, and writing a file complete and flushed to disk."""
+"""What every part of the sweep shares: its error, the outcomes' names, and writing a file
+complete and flushed to disk. The program's own file names come from tembrix2.runfiles."""
 
 import os
 import socket
 import threading
-
-from .._run import FIXED_NAMES, HISTORY, PARAMETER_FILE, RING_TABLE  # noqa: F401 (re-exported)
-
-PHASE_FILE = "QxStrfi0.dat"  # the phases a run reads when iphf = 1
-# Names a case's input or output file may not take: the program reads or writes these itself.
-PROGRAM_NAMES = (PARAMETER_FILE, PHASE_FILE) + tuple(FIXED_NAMES)
 
 STATUSES = ("ok", "negative-mass", "read-error", "refused", "fault", "failed", "pending")
 OUTCOMES = STATUSES[:5]  # the outcomes of a run of the program; "failed" is the sweep's own

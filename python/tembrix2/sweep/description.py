@@ -10,7 +10,8 @@ import re
 import tomllib
 
 from .. import read_parameters
-from .common import HISTORY, PARAMETER_FILE, PROGRAM_NAMES, SweepError
+from ..runfiles import PARAMETER_FILE, is_program_name, trim_name
+from .common import SweepError
 
 INT32 = (-2**31, 2**31 - 1)  # the program reads integers into 32 bits
 COUNTS = ("ncirc", "nbc")    # the program refuses a count outside 1..COUNT_MAX
@@ -45,9 +46,9 @@ def parameter_values(path):
 
 
 def as_recorded(value):
-    """A value as the sweep records it: as the program reads it, a name trimmed of the
-    blanks that fill its 12 characters (the program trims them when it opens the file)."""
-    return value.rstrip(" ") if isinstance(value, str) else value
+    """A value as the sweep records it: as the program reads it, a name as the program
+    opens it (trimmed of the blanks that fill its 12 characters)."""
+    return trim_name(value) if isinstance(value, str) else value
 
 
 def kind_of(value):
@@ -68,7 +69,7 @@ def name_problem(name):
         return "is an absolute path; give a name alone"
     if name == ".." or name == "." or "/" in name:
         return "has a folder part; give a name alone, the file beside the description"
-    if name in PROGRAM_NAMES or HISTORY.fullmatch(name):
+    if is_program_name(name):
         return "is a name the program uses for its own file"
     return None
 
@@ -178,7 +179,7 @@ class Description:
         if kind == "name":
             if not isinstance(v, str):
                 raise self.error("axes", name, "is a file name: %r must be a string" % (v,))
-            problem = name_problem(v.rstrip(" "))
+            problem = name_problem(trim_name(v))
             if problem:
                 raise self.error("axes", name, "the file name %r %s" % (v, problem))
             return v

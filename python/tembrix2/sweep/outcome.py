@@ -3,11 +3,11 @@ exit, a one-line detail, the figures summary.csv shows, and the state file's siz
 SHA-256 for status --verify."""
 
 import os
-import re
 import signal
 
 from .. import check
-from .common import PARAMETER_FILE, first_line
+from ..runfiles import PARAMETER_FILE, read_history
+from .common import first_line
 from .description import parameter_values
 from .store import digest
 
@@ -55,7 +55,7 @@ def describe_run(folder, result):
         record["detail"] = negative_mass_detail(result.error(), case_nbc(folder))
     elif status != "ok":
         record["detail"] = first_line(result.diagnostic)
-    history = history_last(folder)
+    history = read_history(folder).last()
     if history:
         record["iterations"], record["last_change"] = history
     if status == "ok":
@@ -94,19 +94,3 @@ def check_verdict(result):
     if result.holds:
         return "pass"
     return "fail: " + ", ".join(c.name for c in result.checks if not c.holds)
-
-
-def history_last(folder):
-    """(iterations, last mean relative change) from the last history file (1i, 2i, ...)."""
-    numbers = [int(n[:-1]) for n in os.listdir(folder) if re.fullmatch(r"[1-9][0-9]*i", n)]
-    if not numbers:
-        return None
-    with open(os.path.join(folder, "%di" % max(numbers))) as f:
-        lines = [line for line in f.read().splitlines() if line.strip()]
-    if not lines:
-        return None
-    fields = lines[-1].split()
-    try:
-        return int(fields[0]), float(fields[1].replace("D", "E"))
-    except (IndexError, ValueError):
-        return None

@@ -9,7 +9,8 @@ import os
 import shutil
 
 from .. import write_parameters
-from .common import PARAMETER_FILE, PHASE_FILE, SweepError, text_of, write_atomically
+from ..runfiles import PARAMETER_FILE, PHASE_INPUT, trim_name
+from .common import SweepError, text_of, write_atomically
 from .description import Description, as_recorded, parameter_values
 
 PLAN_VERSION = 1
@@ -35,11 +36,11 @@ def input_files(values):
     """The files besides Tembrix2.dat that a run with these values reads."""
     needed = []
     if values.get("iradf") == 1:
-        name = values.get("fradii", "").strip()
+        name = trim_name(values.get("fradii") or "")
         if name:
             needed.append(name)
     if values.get("iphf") == 1:
-        needed.append(PHASE_FILE)
+        needed.append(PHASE_INPUT)
     return needed
 
 
