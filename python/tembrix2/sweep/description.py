@@ -60,11 +60,12 @@ def kind_of(value):
     return "real"
 
 
-def name_problem(name):
-    """Why a file name cannot be a case's input or output (a case's files stay in its
+def name_problem(field):
+    """Why a name field cannot name a case's input or output (a case's files stay in its
     folder, and the program's own files are not to be read or overwritten), or None."""
-    if "\0" in name:
+    if "\0" in field:
         return "holds a NUL character"
+    name = trim_name(field)
     if name.startswith("/"):
         return "is an absolute path; give a name alone"
     if name == ".." or name == "." or "/" in name:
@@ -155,7 +156,7 @@ class Description:
     def _check_base(self, name, value):
         """Refuses a value of the base file that no case may run with."""
         if isinstance(value, str) and value.strip():
-            problem = name_problem(as_recorded(value))
+            problem = name_problem(value)
             if problem:
                 raise self.base_error(name, "the file name %r %s" % (as_recorded(value), problem))
         if name in COUNTS and isinstance(value, int) and not 1 <= value <= COUNT_MAX:
@@ -179,7 +180,7 @@ class Description:
         if kind == "name":
             if not isinstance(v, str):
                 raise self.error("axes", name, "is a file name: %r must be a string" % (v,))
-            problem = name_problem(trim_name(v))
+            problem = name_problem(v)
             if problem:
                 raise self.error("axes", name, "the file name %r %s" % (v, problem))
             return v
