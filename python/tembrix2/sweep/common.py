@@ -53,7 +53,7 @@ def write_atomically(path, text):
         with open(tmp, "w") as f:
             f.write(text)
             f.flush()
-            os.fsync(f.fileno())
+            os.fdatasync(f.fileno())  # the data and size; the rename and the folder's flush follow
         os.replace(tmp, path)
     except BaseException:
         try:

@@ -176,15 +176,17 @@ def written_files(sweep, case):
 
 
 def flush_case(sweep, case, skip=()):
-    """Flushes every file of the case's folder but those named in skip, then the folder
-    itself, to disk."""
+    """Flushes the files the run wrote in the case's folder but those named in skip, then
+    the folder itself, to disk. The data and size of each file (fdatasync): its times need
+    not survive a crash. The planned inputs are left alone: the run did not write them."""
     folder = sweep.path(case)
+    keep = set(sweep.by_name[case]["inputs"]) | set(skip)
     for entry in os.listdir(folder):
         p = os.path.join(folder, entry)
-        if entry not in skip and os.path.isfile(p) and not os.path.islink(p):
+        if entry not in keep and os.path.isfile(p) and not os.path.islink(p):
             fd = os.open(p, os.O_RDONLY | os.O_CLOEXEC)
             try:
-                os.fsync(fd)
+                os.fdatasync(fd)
             finally:
                 os.close(fd)
     fsync_folder(folder)
