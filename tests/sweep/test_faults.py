@@ -148,8 +148,8 @@ def test_faults_end_every_case_done_or_failed_with_its_reason(tmp_path, example,
     out = mount / "sweep"
     filler = mount / "filler"
     running = []
-    counts = {"programs SIGKILLed": 0, "cases failed by SIGKILL": 0, "CPU-limited cases": 1, "file system full": 0,
-              "cases failed by the full file system": 0,
+    counts = {"programs SIGKILLed": 0, "cases failed by SIGKILL": 0, "CPU-limited cases": 1,
+              "file system full": 0, "cases failed by the full file system": 0,
               "runs stopped by the full file system": 0, "sweeps SIGKILLed": 0, "commands": 0}
     try:
         sweep("plan", desc / "sweep.toml", out)

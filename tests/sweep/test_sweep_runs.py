@@ -251,7 +251,8 @@ def test_killed_local_run_is_completed_by_the_next_run(tmp_path, example, tembri
     sweep("plan", toml, out)
     attempts = out / ".sweep" / "attempts"
     outcomes = out / ".sweep" / "outcomes"
-    first = subprocess.Popen([*SWEEP, "run", str(out), "--jobs", "2"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    first = subprocess.Popen([*SWEEP, "run", str(out), "--jobs", "2"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     wait_for(lambda: (attempts / "case-0002").exists(), 60, "two cases to start")
     first.terminate()
     _, err = first.communicate()

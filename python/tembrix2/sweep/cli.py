@@ -26,7 +26,8 @@ KEEP_HELP = ("what to keep of each case's files once its outcome is recorded: al
 
 def parser():
     """The command line's parser."""
-    p = argparse.ArgumentParser(prog="tembrix2-sweep", description="plan, run, resume and summarise many runs of tembrix2",
+    p = argparse.ArgumentParser(prog="tembrix2-sweep",
+                                description="plan, run, resume and summarise many runs of tembrix2",
                                 epilog=__doc__.split("\n\n", 1)[1].strip(),
                                 formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest="command", required=True, metavar="COMMAND")
