@@ -76,8 +76,12 @@ class PipInstall(unittest.TestCase):
         for name in ("tembrix2", "tembrix2-params", "tembrix2-inspect", "tembrix2-plot", "tembrix2-sweep"):
             with self.subTest(command=name):
                 self.assertTrue(os.access(os.path.join(self.bin, name), os.X_OK))
+        # The package finds its program through its installation, not on PATH.
         code = "import tembrix2; print(tembrix2.__file__); print(tembrix2.find_program())"
-        done = self.run_in_work(os.path.join(self.bin, "python"), "-c", code)
+        env = self.environment()
+        env["PATH"] = os.environ.get("PATH", "")
+        done = subprocess.run([os.path.join(self.bin, "python"), "-c", code], cwd=self.work, capture_output=True,
+                              text=True, env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
         site = os.path.join(self.venv, "lib", "python%d.%d" % sys.version_info[:2], "site-packages")
         self.assertEqual(done.stdout.splitlines(), [os.path.join(site, "tembrix2", "__init__.py"),
