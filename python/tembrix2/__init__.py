@@ -8,6 +8,9 @@ C++ readers and functions.
     check(state, rings=None, tolerance=1e-9) -> CheckResult
     read_parameters(path) -> Parameters
     write_parameters(path, values, template=None, round=False) -> messages of values rounded
+
+Modules: tembrix2.runfiles (the run folder's file names, the history files, the state file's
+name), tembrix2.plot (the figure of a run: tembrix2-plot, python3 -m tembrix2.plot).
 """
 
 from ._errors import (NegativeMassError, ParameterFileError, ParameterReadError, ReadError, RingTableError,

@@ -1,5 +1,6 @@
 """Runs of the tembrix2 program, each in a process of its own."""
 
+import functools
 import os
 import re
 import shutil
@@ -27,15 +28,35 @@ def find_program(program=None):
         return os.fspath(program)
     if os.environ.get("TEMBRIX2"):
         return os.environ["TEMBRIX2"]
-    recorded = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(_location.__file__)),
-                                             _location.PROGRAM))
-    if os.path.isfile(recorded) and os.access(recorded, os.X_OK):
+    recorded = _recorded_program()
+    if recorded is not None and os.path.isfile(recorded) and os.access(recorded, os.X_OK):
         return recorded
     found = shutil.which("tembrix2")
     if found is None:
         raise FileNotFoundError("no tembrix2 program: not at %s nor on PATH; name it with "
                                 "program= or the environment variable TEMBRIX2" % recorded)
     return found
+
+
+@functools.lru_cache(maxsize=None)
+def _recorded_program():
+    """The program this copy of the package came with. _location.PROGRAM names it, absolute
+    (a build tree) or relative to the package's folder (`cmake --install`); None there means
+    pip installed the package, and the program is the one its installation record lists
+    (in the environment's scripts folder, bin/). None when there is none."""
+    here = os.path.dirname(os.path.abspath(_location.__file__))
+    if _location.PROGRAM is not None:
+        return os.path.normpath(os.path.join(here, _location.PROGRAM))
+    import importlib.metadata
+    # The record of the installation in this package's own folder, not of another copy.
+    records = list(importlib.metadata.distributions(name="tembrix2", path=[os.path.dirname(here)]))
+    if not records:
+        return None
+    installed = records[0]
+    for name in installed.files or ():
+        if name.name == "tembrix2" and name.parent.name == "bin":
+            return os.path.normpath(installed.locate_file(name))
+    return None
 
 
 def console_text(raw):
