@@ -87,8 +87,9 @@ def run_case(sweep, case, keep="all"):
                     return None
                 record = failed(signal_detail(-result.status), result.status)
             elif result.outcome != "ok" and any(e in result.diagnostic for e in WRITE_ERRORS):
-                record = failed("the program could not write: %s" % first_line(result.diagnostic),
-                                result.status)
+                # The message and its condition, on one line.
+                record = failed("the program could not write: %s"
+                                % " ".join(result.diagnostic.split()), result.status)
             else:
                 try:
                     record = describe_run(folder, result)
@@ -101,7 +102,7 @@ def run_case(sweep, case, keep="all"):
         if ENDING.is_set():
             return None
         try:
-            write_outcome(sweep, case, record, dropped_files(record, folder, keep))
+            left = write_outcome(sweep, case, record, dropped_files(record, folder, keep))
         except StoreError as e:
             if record["status"] == "failed":
                 raise
@@ -114,6 +115,8 @@ def run_case(sweep, case, keep="all"):
             except OSError:
                 raise e from None
             return small
+        for problem in left:  # the outcome stands; a file --keep drops stays behind
+            print("tembrix2-sweep: %s: %s" % (case, problem), file=sys.stderr, flush=True)
         return record
     finally:
         lock.release()

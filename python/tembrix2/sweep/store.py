@@ -210,7 +210,8 @@ def write_outcome(sweep, case, record, dropped=()):
     """Records the case's outcome, durably: the case's files and the outcome are on disk
     before the outcome takes its name, and the name is on disk before this returns; then
     the files named in dropped (what --keep does not keep) are deleted. StoreError when
-    a step fails before the outcome took its name (the case then has no new outcome)."""
+    a step fails before the outcome took its name (the case then has no new outcome).
+    Returns the files that could not be deleted, each with the reason."""
     path = sweep.outcome_path(case)
     try:
         try:
@@ -221,13 +222,15 @@ def write_outcome(sweep, case, record, dropped=()):
         write_atomically(path, json.dumps(record, indent=1) + "\n")
     except OSError as e:
         raise StoreError("cannot write the outcome", path, e)
+    left = []
     for name in dropped:
         try:
             os.unlink(sweep.path(case, name))
         except FileNotFoundError:
             pass
         except OSError as e:
-            raise StoreError("cannot delete, as --keep asks,", sweep.path(case, name), e)
+            left.append("cannot delete %s as --keep asks: %s" % (sweep.path(case, name), e.strerror))
+    return left
 
 
 def remove_outcome(sweep, case):
