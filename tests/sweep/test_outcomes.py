@@ -4,6 +4,7 @@ sweep did not send, --keep, and status --verify against the recorded state files
 import csv
 import json
 import os
+import subprocess
 
 import pytest
 
@@ -106,3 +107,25 @@ def test_verify_names_the_state_files_that_differ(tmp_path, example):
     assert "%s (%s: %d bytes, not the %d recorded, or other bytes)" % (first, first_state, size, size) \
         in r.stdout
     assert "%s (%s is missing)" % (second, second_state) in r.stdout
+
+
+def test_a_program_that_cannot_write_fails_and_runs_again(tmp_path, example):
+    out = tmp_path / "full"
+    sweep("plan", make_sweep(tmp_path, example, FOUR), out)
+    # case-0002's folder on a file system too small for its files (but not its input).
+    folder = out / "case-0002"
+    planned = (folder / "Tembrix2.dat").read_bytes()
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tembrix2-full", folder], check=True)
+    try:
+        (folder / "Tembrix2.dat").write_bytes(planned)
+        r = sweep("run", out, check=False)
+    finally:
+        subprocess.run(["umount", folder], check=True)
+    assert r.returncode == 1 and "failed: case-0002 " in r.stdout, r
+    with open(out / ".sweep" / "outcomes" / "case-0002.json") as f:
+        o = json.load(f)
+    assert o["status"] == "failed", o
+    assert o["detail"].startswith("the program could not write: run-time error F0004: WRITE("), o
+    assert o["detail"].endswith("- file cannot be written (device full or write refused)"), o
+    r = sweep("run", out, "--rerun", "failed")
+    assert r.stdout.endswith("1 cases run, 0 pending\n"), r.stdout
