@@ -7,7 +7,8 @@ Sphinx runs on a copy of docs/ in BUILD/docs/source (the gallery writes its page
 figures beside its examples, and the source tree is never written), with warnings as errors,
 --keep-going and nitpicky references; then the doctest builder runs the code of the pages;
 then scripts/check_site.py checks the built HTML (internal links, nothing fetched from the
-network, every field, program and Python name in the reference). The programs of the build
+network, every field, program and Python name in the reference), and
+scripts/readme_figures.py checks that the README's figures are what the build draws. The programs of the build
 tree come first on PATH (BUILD/docs/bin) and its Python package on PYTHONPATH, so every text
 and figure the site shows is made by the code being documented. Prints the time taken.
 
@@ -108,6 +109,9 @@ def main(argv):
     if status == 0:
         status = subprocess.run([PYTHON, str(source / "scripts" / "check_site.py"), str(html), str(source)],
                                 env=env).returncode
+    if status == 0:
+        status = subprocess.run([PYTHON, str(source / "scripts" / "readme_figures.py"), "check",
+                                 str(root / "readme-figures")], env=env).returncode
     seconds = time.monotonic() - started
     if status != 0:
         print("build_docs.py: the site failed to build or check (%.0f s)" % seconds, file=sys.stderr)

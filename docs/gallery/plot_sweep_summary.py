@@ -59,7 +59,7 @@ for i, (c, b, s) in enumerate(zip(ncirc, nbc, status)):
 
 fig, (left, right) = plt.subplots(1, 2, figsize=(11, 4))
 left.imshow(works, cmap="Greys_r", vmin=-0.5, vmax=1.5, origin="lower", aspect="auto")
-left.set(title="white: ok, grey: no set-up", xlabel="bodies per circle", ylabel="circles")
+left.set(title="light: ok, dark: no set-up with positive masses", xlabel="bodies per circle", ylabel="circles")
 image = right.imshow(np.log10(mass), origin="lower", aspect="auto", cmap="viridis")
 right.set(title="log10 of the total mass / omtot", xlabel="bodies per circle")
 fig.colorbar(image, ax=right)
