@@ -20,6 +20,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat ${PROJECT_SOURCE_DIR}/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrix2/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/example.png ${PROJECT_SOURCE_DIR}/docs/sweep-feasibility.png
+              ${PROJECT_SOURCE_DIR}/docs/face-on.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The site only when it was built (cmake --build --preset default --target docs): an
 # install never builds it, and one without it installs everything else.

@@ -5,7 +5,9 @@ committed copies (or written over them).
     readme_figures.py check|write WORK_DIR
 
 docs/example.png is tembrix2-plot of the bundled example run in WORK_DIR/example;
-docs/sweep-feasibility.png is the feasibility.png of the bundled example sweep. The programs are
+docs/sweep-feasibility.png is the feasibility.png of the bundled example sweep;
+docs/face-on.png is the figure of the README's Python example (its section "From Python"),
+run as printed. The programs are
 found on PATH (scripts/build_docs.py puts the build's first). check compares each made figure
 with the committed one by pixels (matplotlib's image comparison, which tolerates only the
 rounding of anti-aliasing) and exits 1 naming each that differs; write copies the made ones over
@@ -13,6 +15,7 @@ the committed ones.
 """
 
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -37,7 +40,11 @@ def make(work):
     sweep = work / "sweep"
     for step in (["plan", "sweep.toml", "sweep"], ["run", "sweep"], ["collect", "sweep"]):
         subprocess.run(["tembrix2-sweep", *step], cwd=work, check=True, capture_output=True)
+    readme = (SOURCE / "README.md").read_text()
+    code = re.search(r"```python\n(.*?)```", readme[readme.index("\n## From Python\n"):], re.S).group(1)
+    subprocess.run([sys.executable, "-c", code], cwd=work, check=True, capture_output=True)
     return {SOURCE / "docs" / "example.png": work / "example.png",
+            SOURCE / "docs" / "face-on.png": work / "my-run" / "face-on.png",
             SOURCE / "docs" / "sweep-feasibility.png": sweep / "feasibility.png"}
 
 
