@@ -32,7 +32,8 @@ GALLERIES = [
     ("gallery", "auto_gallery"),
 ]
 # The feasibility map needs tembrix2.scan. Until the package has it, that gallery is left out
-# and the build says so on every run; once it has it, the gallery is built and must pass.
+# and the build says so on every run; once it has it, the gallery is built and must pass (the
+# index's toctree takes every auto_gallery*/index there is).
 try:
     import tembrix2
     HAS_SCAN = hasattr(tembrix2, "scan")
