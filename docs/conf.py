@@ -64,7 +64,8 @@ exclude_patterns = ["_build", "gallery*/README.txt", "**/sg_execution_times.rst"
 html_theme = "sphinx_rtd_theme"
 html_theme_options = {"navigation_depth": 3, "collapse_navigation": False}
 html_title = "tembrix2"
-html_static_path = []
+html_static_path = ["_static"]
+html_css_files = ["tables.css"]
 html_show_sourcelink = False
 html_copy_source = False
 

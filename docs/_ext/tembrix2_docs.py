@@ -152,13 +152,13 @@ class ParameterFields(GeneratedDirective):
                  "   * - line", "     - name", "     - columns", "     - kind", "     - unit",
                  "     - meaning", "     - limits", "     - example"]
         for r in rows:
-            unit = {"1": "dimensionless", "": "-"}.get(r["unit"], r["unit"])
+            unit = {"1": "dimensionless", "": "none"}.get(r["unit"], r["unit"])
             lines += ["   * - %d" % r["line"],
                       "     - .. field:: %s" % r["name"], "",
                       "       ``%s``" % r["name"],
                       "     - %s" % r["columns"], "     - %s" % r["kind"], "     - %s" % unit,
                       "     - %s" % r["meaning"].replace("*", "\\*"),
-                      "     - %s" % (r["limits"] or "-"), "     - %s" % (literal(r["example"]) or "(blank)")]
+                      "     - %s" % (r["limits"] or "none"), "     - %s" % (literal(r["example"]) or "(blank)")]
         return parse(self, lines)
 
 

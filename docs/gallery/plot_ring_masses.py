@@ -3,8 +3,9 @@ Ring masses against radius
 ==========================
 
 The body mass that rigid rotation asks of every ring, for the example's 20 circles with several
-numbers of bodies per circle. More bodies share a ring's mass, so each is lighter; the mass a
-ring needs grows steeply with its radius. Some body counts have no solution with positive masses:
+numbers of bodies per circle. More bodies share a ring's mass, so each is lighter; with many
+bodies a ring's mass grows smoothly with its radius and falls off toward the outermost ring, while
+few bodies make it jump from ring to ring. Some body counts have no solution with positive masses:
 the run ends in a negative body mass, and the ring table still shows what the solve found.
 """
 
