@@ -93,3 +93,10 @@ def test_every_public_name_of_the_package_is_documented():
                     if tembrix2_docs.public_kind(getattr(tembrix2, name)) != "data"
                     and not (getattr(tembrix2, name).__doc__ or "").strip()]
     assert undocumented == []
+
+
+def test_every_relative_link_of_the_readme_names_a_file_of_the_tree():
+    readme = (SOURCE / "README.md").read_text()
+    targets = [t for t in re.findall(r"\]\(([^)#\s]+)", readme) if "://" not in t]
+    assert targets, "the README links into the documentation's sources"
+    assert [t for t in targets if not (SOURCE / t).exists()] == []
