@@ -1,6 +1,7 @@
 """The generated reference covers the code: every field of the parameter table, every program
 that is installed, every public name of the Python package. Read from the code's own sources
-(the C++ field table, the install rules), not from what the generator reads."""
+(the C++ field table, the install rules), not from what the generator reads. And the README's
+links into the documentation's sources name files that exist."""
 
 import importlib.util
 import inspect
