@@ -4,8 +4,6 @@
     The table of the 17 fields of the parameter file, from ``tembrix2-params show --json`` of
     the bundled example: line, name, value columns, kind, unit, meaning, limits and the
     example's value. Each field becomes a target of the role ``:field:`` (``:field:`nbc```).
-``.. program-help:: PROGRAM [SUBCOMMAND ...]``
-    The text of ``PROGRAM [SUBCOMMAND ...] --help``, run on the build's programs.
 ``.. program-reference::``
     For every program in the folder ``TEMBRIX2_DOCS_BIN`` (the programs a user calls), its
     ``--help`` and the ``--help`` of each of its subcommands that the help lists.
@@ -51,9 +49,9 @@ PROBE_OF_WIDTH = {12: "-2147483648", 5: "-9999"}
 LIMIT_FINDING = re.compile(r" is outside (-?\d+)\.\.(-?\d+)")
 
 
-def run_program(args, cwd=None):
+def run_program(args):
     """The standard output of a program of the build; a failure or empty output is an error."""
-    done = subprocess.run(args, cwd=cwd, capture_output=True, text=True)
+    done = subprocess.run(args, capture_output=True, text=True)
     if done.returncode != 0 or not done.stdout.strip():
         raise RuntimeError("%s exited with %d: %s" % (" ".join(args), done.returncode, done.stderr.strip()))
     return done.stdout
@@ -160,19 +158,6 @@ class ParameterFields(GeneratedDirective):
                       "     - %s" % r["meaning"].replace("*", "\\*"),
                       "     - %s" % (r["limits"] or "none"), "     - %s" % (literal(r["example"]) or "(blank)")]
         return parse(self, lines)
-
-
-class ProgramHelp(GeneratedDirective):
-    """The --help text of a program of the build."""
-
-    required_arguments = 1
-    optional_arguments = 4
-    has_content = False
-
-    def generate(self):
-        text = run_program([*self.arguments, "--help"])
-        node_lines = [".. code-block:: text", ""] + ["   " + line for line in text.splitlines()]
-        return parse(self, node_lines)
 
 
 class ShellSession(GeneratedDirective):
@@ -342,7 +327,6 @@ def setup(app):
     app.add_config_value("tembrix2_params_program", "tembrix2-params", "env")
     app.add_crossref_type("field", "field", indextemplate="pair: %s; parameter field")
     app.add_directive("parameter-fields", ParameterFields)
-    app.add_directive("program-help", ProgramHelp)
     app.add_directive("layer-graph", LayerGraph)
     app.add_directive("shell-session", ShellSession)
     app.add_directive("program-reference", ProgramReference)
