@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix: the programs in bin/, the example
 # parameter file and sweep in share/tembrix2/examples/, the README and its figures in
-# share/doc/tembrix2/. Included last, once every program target exists.
+# share/doc/tembrix2/, and the documentation site in share/doc/tembrix2/html/ when the
+# target docs has built it. Included last, once every program target exists.
 include(GNUInstallDirs)
 
 install(TARGETS tembrix2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -14,4 +15,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat ${PROJECT_SOURCE_DIR}/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrix2/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/example.png ${PROJECT_SOURCE_DIR}/docs/sweep-feasibility.png
+              ${PROJECT_SOURCE_DIR}/docs/face-on.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The site only when it was built (cmake --build --preset default --target docs): an
+# install never builds it, and one without it installs everything else.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html OPTIONAL)

@@ -25,3 +25,7 @@ $SUDO apt-get install -y --no-install-recommends strace
 # tembrix2-sweep runs sweeps as Slurm job arrays; its tests start a real
 # single-node Slurm (controller, node daemon, client commands, munge).
 $SUDO apt-get install -y --no-install-recommends slurmctld slurmd slurm-client munge
+# The documentation site: Sphinx with numpydoc, the example gallery, the copy button,
+# the Read the Docs theme, and graphviz for the picture of the layers.
+$SUDO apt-get install -y --no-install-recommends python3-sphinx python3-numpydoc python3-sphinx-gallery \
+  python3-sphinx-copybutton python3-sphinx-rtd-theme graphviz

@@ -24,13 +24,33 @@ def _read(reader, path, error):
 class State:
     """An initial-state file in code units (G = 1), every value bit for bit the file's.
 
-    Arrays (numpy float64, sharing the reader's storage; writing to one changes no other):
-      mass (N), pos (N, 3), vel (N, 3), radius (N): bodies in file order, the central body
-      first. pos and vel hold x of every body, then y, then z (Fortran order).
-    Header: omax (largest body mass), momentum (3), angular_momentum (3), hval, nbtot, ncube,
-      and header_reals (its 20 reals) and header_integers (its 4 integers) in file order.
-    Trailer: itag, mtot (code mass unit, kg), lunit (code length unit, m), vunit (factor from
-      m/s to code velocity), trailer_integers (its last 10 integers)."""
+    The arrays are numpy float64 sharing the reader's storage (writing to one changes no
+    other); the bodies are in file order, the central body first.
+
+    Attributes
+    ----------
+    mass, radius : numpy.ndarray
+        Shape (N,): the mass and the radius of every body.
+    pos, vel : numpy.ndarray
+        Shape (N, 3): position and velocity; x of every body, then y, then z (Fortran order).
+    omax : float
+        The header's largest body mass.
+    momentum, angular_momentum : numpy.ndarray
+        Shape (3,): the header's total momentum and angular momentum.
+    hval : float
+        The header's copy of the parameter hval.
+    nbtot, ncube : int
+        The number of bodies and the integer nearest to (nbtot + 1)^(1/3), from the header.
+    header_reals, header_integers
+        The header's 20 reals and 4 integers in file order.
+    itag : int
+        The trailer's copy of the parameter itag.
+    mtot, lunit, vunit : float
+        The code mass unit (kg), the code length unit (m), and the factor from m/s to code
+        velocity, from the trailer.
+    trailer_integers : tuple of int
+        The trailer's last 10 integers.
+    """
 
     def __init__(self, path, data):
         self.path = path
@@ -76,9 +96,19 @@ class SIState:
 
 
 class Rings:
-    """A ring table: for ring k at index k - 1, its radius (m), the mass of one of its bodies
-    (kg) and the last correction of the refinement; numbers holds 1, 2, ..., the circle
-    numbers of the file (the reader accepts no other)."""
+    """A ring table: ring k at index k - 1.
+
+    Attributes
+    ----------
+    radius : numpy.ndarray
+        The radius of every ring, m.
+    body_mass : numpy.ndarray
+        The mass of one of its bodies, kg.
+    correction : numpy.ndarray
+        The last correction of the refinement.
+    numbers : numpy.ndarray
+        1, 2, ...: the circle numbers of the file (the reader accepts no other).
+    """
 
     def __init__(self, path, data):
         self.path = path

@@ -32,15 +32,23 @@ class Finding:
 
 
 class Parameters:
-    """A parameter file as the program reads it.
+    """A parameter file as the program reads it. Indexing by name gives the value:
+    ``parameters["nbc"]``.
 
-    values       name -> value of the 17 fields in record order (None: not read)
-    fields       the 17 Field objects
-    findings     the Finding objects: errors first, then warnings, then notes
-    exit_status  tembrix2-params show's: 2 with an error (the run would end with a read
-                 error), 1 with warnings only, else 0
-    ok           no error: the program reads every field
-    Indexing by name gives the value: parameters["nbc"]."""
+    Attributes
+    ----------
+    values : dict
+        Name -> value of the 17 fields in record order (None: not read).
+    fields : list of Field
+        The 17 fields.
+    findings : list of Finding
+        The findings: errors first, then warnings, then notes.
+    exit_status : int
+        ``tembrix2-params show``'s: 2 with an error (the run would end with a read error), 1
+        with warnings only, else 0.
+    ok : bool
+        No error: the program reads every field.
+    """
 
     def __init__(self, path, data):
         self.path = path
@@ -98,16 +106,33 @@ def _requested(name, value):
 
 
 def write_parameters(path, values, template=None, round=False):
-    """Writes the parameter file `path` as `tembrix2-params write` does and returns the
-    messages of the values rounded (empty unless round=True rounded some).
+    """Writes the parameter file `path` as ``tembrix2-params write`` does.
 
-    values    a dict (or pairs) name -> value: an int, a float, or a str (a name, or the text of
-              a number parsed by the field's kind); the other fields come from `template` (a
-              parameter file) or, without one, from the bundled example
-    round     True: a real that no text of its field's width holds exactly is replaced by the
-              nearest that fits; False: refused
     The file is written through a temporary file and a rename: complete, or as it was.
-    ParameterWriteError (a ValueError) names the field and why a value cannot be written."""
+
+    Parameters
+    ----------
+    path : path-like
+        The file to write.
+    values : dict or iterable of pairs
+        Name -> value: an int, a float, or a str (a name, or the text of a number parsed by
+        the field's kind); the other fields come from `template`.
+    template : path-like, optional
+        A parameter file whose other lines are kept; without one, the bundled example's.
+    round : bool
+        True: a real that no text of its field's width holds exactly is replaced by the
+        nearest that fits; False: refused.
+
+    Returns
+    -------
+    list of str
+        The messages of the values rounded (empty unless `round` rounded some).
+
+    Raises
+    ------
+    ParameterWriteError
+        A ValueError naming the field and why a value cannot be written.
+    """
     items = values.items() if hasattr(values, "items") else values
     settings = [(str(name), _requested(name, value)) for name, value in items]
     try:

@@ -79,17 +79,30 @@ def _snapshot(directory):
 class Run:
     """A finished run of tembrix2.
 
-    directory     the directory it ran in
-    command       the command line (the program and its arguments)
-    status        its exit status (negative: the number of the signal that ended it)
-    stdout_bytes, stderr_bytes, console, errors
-                  its console output and standard error, as bytes and as text
-    outcome       "ok", "negative-mass", "read-error", "refused" or "fault"
-    diagnostic    the program's message for any outcome but "ok" ("" for "ok")
-    files         the paths of the files the run wrote, in name order
-    state_path    the initial-state file written (None when none was)
-    rings_path    the ring table (None when none was written)
-    state, rings  the State and Rings, read on first use
+    Attributes
+    ----------
+    directory : str
+        The directory it ran in.
+    command : list of str
+        The command line (the program and its arguments).
+    status : int
+        Its exit status (negative: the number of the signal that ended it).
+    stdout_bytes, stderr_bytes : bytes
+        Its console output and standard error as they came.
+    console, errors : str
+        The same as text.
+    outcome : str
+        ``"ok"``, ``"negative-mass"``, ``"read-error"``, ``"refused"`` or ``"fault"``.
+    diagnostic : str
+        The program's message for any outcome but ``"ok"`` (``""`` for ``"ok"``).
+    files : list of str
+        The paths of the files the run wrote, in name order.
+    state_path : str or None
+        The initial-state file written (None when none was).
+    rings_path : str or None
+        The ring table (None when none was written).
+    state, rings : State, Rings
+        The state and the ring table, read on first use.
     """
 
     def __init__(self, directory, command, done, files):
@@ -197,20 +210,37 @@ def run(directory, parameters=None, args=(), stdin=None, check=False, template=N
         program=None, timeout=None):
     """Runs tembrix2 in `directory` and returns its Run.
 
-    parameters  None: the directory's Tembrix2.dat is used as it stands; a dict of values by
-                name: written first by write_parameters (with `template` for the values not
-                given, and `round` as there); a str or bytes: written first as the whole
-                parameter file.
-    args        the command-line arguments (names for blank file names of the parameter file)
-    stdin       what the program reads from the console (str or bytes); None: nothing, so a
-                name it asks for ends the run with a fault instead of waiting
-    check       True: raise the run's RunError (NegativeMassError, ParameterReadError, or
-                RunError itself) unless the outcome is "ok"
-    program     the tembrix2 binary (default: see find_program)
-    timeout     seconds before the run is killed (subprocess.TimeoutExpired)
-
     The program runs in a process of its own: a fault ends that process, never this one, and
-    the files are byte for byte those of the program run from a shell in the directory."""
+    the files are byte for byte those of the program run from a shell in the directory.
+
+    Parameters
+    ----------
+    directory : path-like
+        The folder to run in.
+    parameters : None, dict, str or bytes
+        None: the folder's Tembrix2.dat is used as it stands; a dict of values by name:
+        written first by `write_parameters` (with `template` for the values not given, and
+        `round` as there); a str or bytes: written first as the whole parameter file.
+    args : sequence of str
+        The command-line arguments (names for blank file names of the parameter file).
+    stdin : str, bytes or None
+        What the program reads from the console; None: nothing, so a name it asks for ends
+        the run with a fault instead of waiting.
+    check : bool
+        True: raise the run's `RunError` (`NegativeMassError`, `ParameterReadError`, or
+        `RunError` itself) unless the outcome is ``"ok"``.
+    template, round
+        As for `write_parameters`, when `parameters` is a dict.
+    program : path-like, optional
+        The tembrix2 binary (default: see `find_program`).
+    timeout : float, optional
+        Seconds before the run is killed (``subprocess.TimeoutExpired``).
+
+    Returns
+    -------
+    Run
+        The finished run.
+    """
     directory = os.path.abspath(os.fspath(directory))
     if not os.path.isdir(directory):
         raise NotADirectoryError("%s: is not a directory" % directory)
