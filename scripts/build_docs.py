@@ -27,21 +27,16 @@ PYTHON = "/usr/bin/python3"  # the distribution's Python, which has Sphinx and t
 
 # The compiled programs, by their file in the build tree.
 BUILT_PROGRAMS = ["tembrix2", "tembrix2-params", "tembrix2-inspect"]
-# The Python commands, when the source tree has no pyproject.toml that names them as entry
-# points: the scripts of tools/, run on the build tree's package.
-TOOL_SCRIPTS = {"tembrix2-plot": "tools/plot_run.py", "tembrix2-sweep": "tools/tembrix2_sweep.py"}
 
 
 def python_commands(source):
-    """name -> ("module:function" or a script path) of each Python command: the
-    [project.scripts] of pyproject.toml when there is one, else the scripts of tools/."""
-    pyproject = source / "pyproject.toml"
-    if pyproject.exists():
-        with open(pyproject, "rb") as f:
-            scripts = tomllib.load(f).get("project", {}).get("scripts", {})
-        if scripts:
-            return dict(scripts)
-    return {name: str(source / path) for name, path in TOOL_SCRIPTS.items()}
+    """name -> "module:function" of each Python command, the entry points that
+    [project.scripts] of pyproject.toml installs."""
+    with open(source / "pyproject.toml", "rb") as f:
+        scripts = tomllib.load(f)["project"]["scripts"]
+    if not scripts:
+        raise SystemExit("build_docs.py: pyproject.toml names no [project.scripts]")
+    return dict(scripts)
 
 
 def make_bin(source, build, bin_dir):
@@ -54,11 +49,8 @@ def make_bin(source, build, bin_dir):
             raise SystemExit("build_docs.py: %s is not built" % program)
         (bin_dir / name).symlink_to(program)
     for name, target in python_commands(source).items():
-        if ":" in target:
-            module, function = target.split(":")
-            text = ("#!%s\nimport sys\nfrom %s import %s\nsys.exit(%s())\n" % (PYTHON, module, function, function))
-        else:
-            text = "#!/bin/sh\nexec %s %s \"$@\"\n" % (PYTHON, target)
+        module, function = target.split(":")
+        text = ("#!%s\nimport sys\nfrom %s import %s\nsys.exit(%s())\n" % (PYTHON, module, function, function))
         path = bin_dir / name
         path.write_text(text)
         path.chmod(0o755)
