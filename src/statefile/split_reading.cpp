@@ -1,0 +1,224 @@
+#include "statefile/split_reading.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "statefile/number_scanner.h"
+#include "statefile/number_token.h"
+#include "statefile/read_error.h"
+#include "statefile/state_records.h"
+
+namespace tembrix::statefile {
+
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// A stream over bytes in memory, for the token scanner.
+FilePtr memory_stream(std::span<const char> bytes) {
+  // fmemopen in mode "r" only reads the buffer it is given.
+  return FilePtr(fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r"), std::fclose);
+}
+
+// One piece of the bytes after the header: [begin, end) of the whole file.
+// A number belongs to the piece its first byte is in.
+struct Piece {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::uint64_t numbers = 0;  // numbers that begin in the piece
+  std::uint64_t first = 0;    // index of its first one among those after the header
+};
+
+// Calls work(i) for every i in 0..count-1 on `threads` threads, each taking
+// the next undone index; when the system refuses a thread, those running take
+// every index.
+void run_pieces(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  const auto drain = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t n = std::min<std::size_t>(threads, count);
+  helpers.reserve(n);
+  for (std::size_t t = 1; t < n; ++t) {
+    try {
+      helpers.emplace_back(drain);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  drain();
+  for (std::thread& h : helpers) h.join();
+}
+
+// The numbers that begin in [begin, end) of `data`: bytes that are no
+// separator and follow one. Byte begin - 1 exists (the header precedes).
+std::uint64_t count_numbers(const char* data, std::size_t begin, std::size_t end) {
+  std::uint64_t count = 0;
+  // Blocks short enough for a 32-bit count, so that the loop stays vectorised.
+  constexpr std::size_t block = std::size_t{1} << 16;
+  for (std::size_t at = begin; at < end;) {
+    const std::size_t stop = std::min(end, at + block);
+    std::uint32_t in_block = 0;
+    for (std::size_t i = at; i < stop; ++i) {
+      // & rather than &&: no branch, so the loop vectorises.
+      in_block += static_cast<std::uint32_t>(!is_separator(data[i])) & static_cast<std::uint32_t>(is_separator(data[i - 1]));
+    }
+    count += in_block;
+    at = stop;
+  }
+  return count;
+}
+
+// Reads the real whose first byte is at `p`; on success stores it in `value`
+// and moves `p` past it. The form and value are those of real_from_token;
+// from_chars alone, straight on the bytes, reads every token it takes whole
+// that is finite and has no plus sign, the product's form.
+bool read_real(const char*& p, const char* end, double& value) {
+  if (*p != '+') {
+    const auto [stop, ec] = std::from_chars(p, end, value);
+    if (ec == std::errc() && (stop == end || is_separator(*stop)) &&
+        static_cast<std::size_t>(stop - p) <= max_token_chars && std::isfinite(value)) {
+      p = stop;
+      return true;
+    }
+  }
+  const char* stop = p;
+  while (stop < end && !is_separator(*stop)) ++stop;
+  if (real_from_token({p, static_cast<std::size_t>(stop - p)}, value) != TokenFault::none) return false;
+  p = stop;
+  return true;
+}
+
+// Reads the numbers of one piece into their columns: number k after the
+// header is item k % 15 of body k / 15 while k < body_numbers; the one at
+// body_numbers is the trailer's first, whose offset goes to `trailer_at`.
+// False on a number that is not a real.
+bool read_piece(std::span<const char> bytes, const Piece& piece, std::uint64_t body_numbers,
+                const std::array<double*, body_items>& columns, std::size_t& trailer_at) {
+  const char* const data = bytes.data();
+  const char* const end = data + bytes.size();
+  const char* const stop = data + piece.end;
+  const char* p = data + piece.begin;
+  if (!is_separator(p[-1])) {
+    while (p < end && !is_separator(*p)) ++p;  // a number begun before the piece is an earlier piece's
+  }
+  std::uint64_t k = piece.first;
+  std::size_t body = static_cast<std::size_t>(k / body_items);
+  std::size_t item = static_cast<std::size_t>(k % body_items);
+  for (;;) {
+    while (p < end && is_separator(*p)) ++p;
+    if (p >= stop) return true;
+    if (k == body_numbers) {
+      trailer_at = static_cast<std::size_t>(p - data);
+      return true;
+    }
+    double value;
+    if (!read_real(p, end, value)) return false;
+    if (columns[item] != nullptr) columns[item][body] = value;
+    ++k;
+    if (++item == body_items) {
+      item = 0;
+      ++body;
+    }
+  }
+}
+
+// The split read, throwing ReadError at a fault the scanner finds in the
+// header or trailer; nothing at a fault among the bodies.
+std::optional<InitialState> split_read(std::span<const char> bytes, ReadSplit split) {
+  const std::string name = "(split)";
+  InitialState s;
+  std::size_t after_header = 0;
+  std::size_t n = 0;
+  {
+    // The header is short: 4 KiB of buffer hold it and then some.
+    const FilePtr file = memory_stream(bytes);
+    if (!file) return std::nullopt;
+    NumberScanner in(file.get(), name, 4096);
+    s.header = read_header(in);
+    n = body_count(in, s.header, bytes.size());
+    after_header = static_cast<std::size_t>(in.offset());
+  }
+  s.bodies.assign_zeros(n);
+  const auto columns = body_columns(s.bodies);
+  const std::uint64_t body_numbers = std::uint64_t{n} * body_items;
+
+  std::vector<Piece> pieces;
+  const std::size_t piece_bytes = std::max<std::size_t>(split.piece_bytes, 1);
+  for (std::size_t at = after_header; at < bytes.size(); at += std::min(piece_bytes, bytes.size() - at)) {
+    pieces.push_back({at, std::min(bytes.size(), at + piece_bytes)});
+  }
+  const unsigned threads = std::max(split.threads, 1u);
+  run_pieces(pieces.size(), threads, [&](std::size_t i) {
+    pieces[i].numbers = count_numbers(bytes.data(), pieces[i].begin, pieces[i].end);
+  });
+  std::uint64_t numbers = 0;
+  for (Piece& piece : pieces) {
+    piece.first = numbers;
+    numbers += piece.numbers;
+  }
+  // Bodies and a trailer of 15 numbers, and nothing after: anything else is
+  // for the scanner to describe.
+  if (numbers != body_numbers + 15) return std::nullopt;
+
+  std::atomic<bool> fault{false};
+  std::size_t trailer_at = 0;
+  run_pieces(pieces.size(), threads, [&](std::size_t i) {
+    if (fault.load(std::memory_order_relaxed) || pieces[i].first > body_numbers) return;
+    if (!read_piece(bytes, pieces[i], body_numbers, columns, trailer_at)) fault = true;
+  });
+  if (fault) return std::nullopt;
+
+  const FilePtr file = memory_stream(bytes.subspan(trailer_at));
+  if (!file) return std::nullopt;
+  NumberScanner in(file.get(), name, 4096);
+  s.trailer = read_trailer(in, s.header.nbtot());
+  return s;
+}
+
+}  // namespace
+
+ReadSplit plan_split(std::size_t bytes, unsigned cpus) {
+  const std::size_t threads = std::clamp<std::size_t>(bytes / min_thread_bytes, 1, std::max(cpus, 1u));
+  const std::size_t pieces = threads == 1 ? 1 : threads * pieces_per_thread;
+  return {static_cast<unsigned>(threads), std::max<std::size_t>((bytes + pieces - 1) / pieces, 1)};
+}
+
+unsigned usable_cpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+}
+
+std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSplit split) {
+  try {
+    return split_read(bytes, split);
+  } catch (const ReadError&) {
+    return std::nullopt;
+  }
+}
+
+InitialState read_initial_state(std::span<const char> bytes, const std::string& name, ReadSplit split) {
+  if (bytes.empty()) throw ReadError(name + ":1: expected the header, found an empty file");
+  if (std::optional<InitialState> s = read_state_split(bytes, split)) return std::move(*s);
+  const FilePtr file = memory_stream(bytes);
+  if (!file) throw ReadError(name + ": cannot read: " + std::strerror(errno));
+  return read_initial_state(file.get(), name, bytes.size());
+}
+
+}  // namespace tembrix::statefile
