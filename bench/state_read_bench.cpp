@@ -87,7 +87,8 @@ void BM_FromCharsPass(benchmark::State& st) {
 }
 
 // Whole-file reads: each timed on its own.
-BENCHMARK(BM_ReadInitialState)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+// The reader's CPU time is that of all its threads.
+BENCHMARK(BM_ReadInitialState)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadWithScanner)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_FromCharsPass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 

@@ -64,22 +64,32 @@ void run_pieces(std::size_t count, unsigned threads, const std::function<void(st
   for (std::thread& h : helpers) h.join();
 }
 
+// 16 bytes as one vector (GCC and clang vector extensions: SSE2 or NEON).
+using Bytes = signed char __attribute__((vector_size(16)));
+constexpr std::size_t vector_bytes = sizeof(Bytes);
+
+// Each byte of `v`: -1 where it is a separator, 0 elsewhere (is_separator, lane by lane).
+Bytes separators(Bytes v) { return (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n'); }
+
 // The numbers that begin in [begin, end) of `data`: bytes that are no
 // separator and follow one. Byte begin - 1 exists (the header precedes).
+// This pass runs over every byte, so it goes 16 bytes at a time.
 std::uint64_t count_numbers(const char* data, std::size_t begin, std::size_t end) {
   std::uint64_t count = 0;
-  // Blocks short enough for a 32-bit count, so that the loop stays vectorised.
-  constexpr std::size_t block = std::size_t{1} << 16;
-  for (std::size_t at = begin; at < end;) {
-    const std::size_t stop = std::min(end, at + block);
-    std::uint32_t in_block = 0;
-    for (std::size_t i = at; i < stop; ++i) {
-      // & rather than &&: no branch, so the loop vectorises.
-      in_block += static_cast<std::uint32_t>(!is_separator(data[i])) & static_cast<std::uint32_t>(is_separator(data[i - 1]));
+  std::size_t i = begin;
+  while (end - i >= vector_bytes) {
+    // Each lane counts to at most 255 before the lanes are added up.
+    Bytes lanes{};
+    for (int k = 0; k < 255 && end - i >= vector_bytes; ++k, i += vector_bytes) {
+      Bytes here;
+      Bytes before;
+      std::memcpy(&here, data + i, vector_bytes);
+      std::memcpy(&before, data + i - 1, vector_bytes);
+      lanes -= ~separators(here) & separators(before);
     }
-    count += in_block;
-    at = stop;
+    for (std::size_t lane = 0; lane < vector_bytes; ++lane) count += static_cast<unsigned char>(lanes[lane]);
   }
+  for (; i < end; ++i) count += !is_separator(data[i]) && is_separator(data[i - 1]);
   return count;
 }
 
