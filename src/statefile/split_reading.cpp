@@ -2,6 +2,10 @@
 
 #include <sched.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -10,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -44,11 +50,20 @@ struct Piece {
 
 // Calls work(i) for every i in 0..count-1 on `threads` threads, each taking
 // the next undone index; when the system refuses a thread, those running take
-// every index.
+// every index. The first exception work() throws (bad_alloc, say) is thrown
+// here once every thread has stopped; the indices left are not done.
 void run_pieces(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
   std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failure_lock;
   const auto drain = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    try {
+      for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    } catch (...) {
+      next = count;
+      const std::lock_guard<std::mutex> lock(failure_lock);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> helpers;
   const std::size_t n = std::min<std::size_t>(threads, count);
@@ -62,33 +77,39 @@ void run_pieces(std::size_t count, unsigned threads, const std::function<void(st
   }
   drain();
   for (std::thread& h : helpers) h.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
-// 16 bytes as one vector (GCC and clang vector extensions: SSE2 or NEON).
-using Bytes = signed char __attribute__((vector_size(16)));
-constexpr std::size_t vector_bytes = sizeof(Bytes);
-
-// Each byte of `v`: -1 where it is a separator, 0 elsewhere (is_separator, lane by lane).
-Bytes separators(Bytes v) { return (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n'); }
+// is_separator, quicker where most bytes are none: every separator is a
+// control byte or the blank, and a number holds neither.
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' ' && is_separator(c); }
 
 // The numbers that begin in [begin, end) of `data`: bytes that are no
 // separator and follow one. Byte begin - 1 exists (the header precedes).
-// This pass runs over every byte, so it goes 16 bytes at a time.
+// This pass runs over every byte, so where SSE2 is at hand it takes 16 bytes
+// at a time; the rest goes byte by byte.
 std::uint64_t count_numbers(const char* data, std::size_t begin, std::size_t end) {
   std::uint64_t count = 0;
   std::size_t i = begin;
-  while (end - i >= vector_bytes) {
-    // Each lane counts to at most 255 before the lanes are added up.
-    Bytes lanes{};
-    for (int k = 0; k < 255 && end - i >= vector_bytes; ++k, i += vector_bytes) {
-      Bytes here;
-      Bytes before;
-      std::memcpy(&here, data + i, vector_bytes);
-      std::memcpy(&before, data + i - 1, vector_bytes);
-      lanes -= ~separators(here) & separators(before);
-    }
-    for (std::size_t lane = 0; lane < vector_bytes; ++lane) count += static_cast<unsigned char>(lanes[lane]);
+#if defined(__SSE2__)
+  constexpr std::size_t block = 16;
+  const auto separators = [](__m128i v) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+  };
+  // Bytes of 0xff where a number begins, added up lane by lane into two
+  // 64-bit sums of 255 per number.
+  __m128i before = _mm_slli_si128(_mm_cvtsi32_si128(is_separator(data[i - 1]) ? 0xff : 0), 15);
+  __m128i sums = _mm_setzero_si128();
+  for (; end - i >= block; i += block) {
+    const __m128i sep = separators(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    const __m128i starts = _mm_andnot_si128(sep, _mm_or_si128(_mm_slli_si128(sep, 1), _mm_srli_si128(before, 15)));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(starts, _mm_setzero_si128()));
+    before = sep;
   }
+  count = (static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)))) / 255;
+#endif
   for (; i < end; ++i) count += !is_separator(data[i]) && is_separator(data[i - 1]);
   return count;
 }
@@ -100,7 +121,7 @@ std::uint64_t count_numbers(const char* data, std::size_t begin, std::size_t end
 bool read_real(const char*& p, const char* end, double& value) {
   if (*p != '+') {
     const auto [stop, ec] = std::from_chars(p, end, value);
-    if (ec == std::errc() && (stop == end || is_separator(*stop)) &&
+    if (ec == std::errc() && (stop == end || is_blank(*stop)) &&
         static_cast<std::size_t>(stop - p) <= max_token_chars && std::isfinite(value)) {
       p = stop;
       return true;
@@ -130,7 +151,7 @@ bool read_piece(std::span<const char> bytes, const Piece& piece, std::uint64_t b
   std::size_t body = static_cast<std::size_t>(k / body_items);
   std::size_t item = static_cast<std::size_t>(k % body_items);
   for (;;) {
-    while (p < end && is_separator(*p)) ++p;
+    while (p < end && is_blank(*p)) ++p;
     if (p >= stop) return true;
     if (k == body_numbers) {
       trailer_at = static_cast<std::size_t>(p - data);
@@ -163,8 +184,6 @@ std::optional<InitialState> split_read(std::span<const char> bytes, ReadSplit sp
     n = body_count(in, s.header, bytes.size());
     after_header = static_cast<std::size_t>(in.offset());
   }
-  s.bodies.assign_zeros(n);
-  const auto columns = body_columns(s.bodies);
   const std::uint64_t body_numbers = std::uint64_t{n} * body_items;
 
   std::vector<Piece> pieces;
@@ -173,9 +192,21 @@ std::optional<InitialState> split_read(std::span<const char> bytes, ReadSplit sp
     pieces.push_back({at, std::min(bytes.size(), at + piece_bytes)});
   }
   const unsigned threads = std::max(split.threads, 1u);
-  run_pieces(pieces.size(), threads, [&](std::size_t i) {
-    pieces[i].numbers = count_numbers(bytes.data(), pieces[i].begin, pieces[i].end);
+  // The columns are made (tens of megabytes of zeros for the largest state)
+  // beside the counting, first, so that no thread waits for them at the end.
+  StateBodies& b = s.bodies;
+  const std::function<void()> make_columns[] = {[&] { b.mass.assign(n, 0.0); }, [&] { b.pos.assign(n, 0.0); },
+                                                [&] { b.vel.assign(n, 0.0); }, [&] { b.radius.assign(n, 0.0); }};
+  constexpr std::size_t columns_work = std::size(make_columns);
+  run_pieces(columns_work + pieces.size(), threads, [&](std::size_t i) {
+    if (i < columns_work) {
+      make_columns[i]();
+    } else {
+      Piece& piece = pieces[i - columns_work];
+      piece.numbers = count_numbers(bytes.data(), piece.begin, piece.end);
+    }
   });
+  const auto columns = body_columns(b);
   std::uint64_t numbers = 0;
   for (Piece& piece : pieces) {
     piece.first = numbers;

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,19 +117,13 @@ std::string replace_token(const std::string& text, std::size_t index, const std:
 
 // The splits every text is read with: every piece size from 1 byte to past
 // a body record (a boundary before, at and after every byte of the records,
-// and pieces below, at and above the 16 bytes the counting pass takes at
-// once), pieces below, at and above the 255 such blocks after which it adds up
-// its counts, and a piece larger than the file, on 1, 2 and 3 threads.
+// and pieces below, at and above the 64 bytes the counting pass takes at
+// once, and their multiples), and a piece larger than the file, on 1, 2 and 3
+// threads.
 std::string first_split_difference(const std::string& text) {
   const Outcome want = plain_read(text);
-  std::vector<std::size_t> pieces;
-  for (std::size_t piece = 1; piece <= 420; ++piece) pieces.push_back(piece);
-  const std::size_t blocks = 255 * 16;
-  for (std::size_t piece : {blocks - 1, blocks, blocks + 1, 2 * blocks + 1}) pieces.push_back(piece);
   for (unsigned threads : {1u, 2u, 3u}) {
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-      if (threads > 1 && p < 420 && p % 7 != 0) continue;  // every 7th small piece on several threads
-      const std::size_t piece = pieces[p];
+    for (std::size_t piece = 1; piece <= 420; piece += (threads == 1 ? 1 : 7)) {
       const ReadSplit split{threads, piece};
       std::string d = difference(want, split_read(text, split));
       // A well-formed file is read by the split itself, not by the scanner after it.
