@@ -68,6 +68,48 @@ TokenFault real_from_token(std::string_view token, double& value) {
   return TokenFault::none;
 }
 
+const char* certain_real_end(const char* first, const char* last) {
+  const char* p = first;
+  if (p < last && (*p == '+' || *p == '-')) ++p;
+  int digits = 0;
+  int whole_digits = 0;   // digits before the point
+  int leading_zeros = 0;  // digits before the first nonzero one
+  bool nonzero = false;
+  bool point = false;
+  for (; p < last; ++p) {
+    const char c = *p;
+    if (is_digit(c)) {
+      ++digits;
+      whole_digits += point ? 0 : 1;
+      nonzero = nonzero || c != '0';
+      leading_zeros += nonzero ? 0 : 1;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return nullptr;
+  int exponent = 0;
+  if (p < last && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+    ++p;
+    const bool negative = p < last && *p == '-';
+    if (p < last && (*p == '+' || *p == '-')) ++p;
+    int exponent_digits = 0;
+    for (; p < last && is_digit(*p); ++p) {
+      if (++exponent_digits > 3) return nullptr;
+      exponent = 10 * exponent + (*p - '0');
+    }
+    if (exponent_digits == 0) return nullptr;
+    if (negative) exponent = -exponent;
+  }
+  if (p < last && !is_separator(*p)) return nullptr;
+  if (static_cast<std::size_t>(p - first) > max_token_chars) return nullptr;
+  // A nonzero value is below 10^(whole_digits - leading_zeros + exponent).
+  if (nonzero && whole_digits - leading_zeros + exponent > 300) return nullptr;
+  return p;
+}
+
 TokenFault integer_from_token(std::string_view token, std::int32_t& value) {
   if (token.size() > max_token_chars) return TokenFault::malformed;
   std::size_t start = 0;

@@ -29,6 +29,14 @@ enum class TokenFault { none, malformed, beyond_range };
 // the smallest reads as zero or a subnormal. `value` is left alone on a fault.
 TokenFault real_from_token(std::string_view token, double& value);
 
+// Where the token that begins at `first` ends (at `last` or at a separator),
+// when it is certain without converting it that real_from_token takes it: its
+// form is a real's, and its magnitude is below 1e300 (or it is zero with an
+// exponent of at most three digits), so that it cannot be beyond the range of
+// a double. Nullptr when that is not certain, the token may still be a real.
+// For reading a number whose value is not kept, in a fraction of the time.
+const char* certain_real_end(const char* first, const char* last);
+
 // A 32-bit signed integer: an optional sign and decimal digits. `value` is
 // left alone on a fault.
 TokenFault integer_from_token(std::string_view token, std::int32_t& value);

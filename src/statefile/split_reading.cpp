@@ -157,9 +157,16 @@ bool read_piece(std::span<const char> bytes, const Piece& piece, std::uint64_t b
       trailer_at = static_cast<std::size_t>(p - data);
       return true;
     }
-    double value;
-    if (!read_real(p, end, value)) return false;
-    if (columns[item] != nullptr) columns[item][body] = value;
+    if (columns[item] == nullptr) {
+      // A reserved item: only its form counts.
+      if (const char* after = certain_real_end(p, end)) {
+        p = after;
+      } else if (double value; !read_real(p, end, value)) {
+        return false;
+      }
+    } else if (!read_real(p, end, columns[item][body])) {
+      return false;
+    }
     ++k;
     if (++item == body_items) {
       item = 0;

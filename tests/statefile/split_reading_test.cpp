@@ -117,7 +117,7 @@ std::string replace_token(const std::string& text, std::size_t index, const std:
 
 // The splits every text is read with: every piece size from 1 byte to past
 // a body record (a boundary before, at and after every byte of the records,
-// and pieces below, at and above the 64 bytes the counting pass takes at
+// and pieces below, at and above the 16 bytes the counting pass takes at
 // once, and their multiples), and a piece larger than the file, on 1, 2 and 3
 // threads.
 std::string first_split_difference(const std::string& text) {
