@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace tembrix::statefile {
@@ -69,6 +70,13 @@ TokenFault real_from_token(std::string_view token, double& value) {
 }
 
 const char* certain_real_end(const char* first, const char* last) {
+  // The product writes every reserved item as this zero: one comparison.
+  static constexpr std::string_view product_zero = "0.000000000000000E+000";
+  if (static_cast<std::size_t>(last - first) >= product_zero.size() &&
+      std::memcmp(first, product_zero.data(), product_zero.size()) == 0) {
+    const char* end = first + product_zero.size();
+    if (end == last || is_separator(*end)) return end;
+  }
   const char* p = first;
   if (p < last && (*p == '+' || *p == '-')) ++p;
   int digits = 0;

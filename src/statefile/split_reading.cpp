@@ -157,14 +157,13 @@ bool read_piece(std::span<const char> bytes, const Piece& piece, std::uint64_t b
       trailer_at = static_cast<std::size_t>(p - data);
       return true;
     }
-    if (columns[item] == nullptr) {
-      // A reserved item: only its form counts.
-      if (const char* after = certain_real_end(p, end)) {
-        p = after;
-      } else if (double value; !read_real(p, end, value)) {
-        return false;
-      }
-    } else if (!read_real(p, end, columns[item][body])) {
+    // A reserved item counts for its form only: most often that is certain
+    // without a conversion; else it is converted into `unused`.
+    double unused;
+    const char* certain_end = columns[item] == nullptr ? certain_real_end(p, end) : nullptr;
+    if (certain_end != nullptr) {
+      p = certain_end;
+    } else if (!read_real(p, end, columns[item] != nullptr ? columns[item][body] : unused)) {
       return false;
     }
     ++k;
