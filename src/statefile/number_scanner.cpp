@@ -109,34 +109,25 @@ void NumberScanner::next_token(What what, std::string_view kind) {
   pos_ += n;
 }
 
+void NumberScanner::check(TokenFault fault, What what, std::string_view kind, std::string_view range) const {
+  if (fault == TokenFault::beyond_range) bad_token(what, kind, range);
+  if (fault == TokenFault::malformed) bad_token(what, kind, "");
+}
+
 double NumberScanner::real(What what) {
   static constexpr std::string_view kind = "a real";
   next_token(what, kind);
   double value = 0.0;
-  switch (real_from_token(token_, value)) {
-    case TokenFault::none:
-      return value;
-    case TokenFault::beyond_range:
-      bad_token(what, kind, " (beyond the range of a double)");
-    case TokenFault::malformed:
-      break;
-  }
-  bad_token(what, kind, "");
+  check(real_from_token(token_, value), what, kind, " (beyond the range of a double)");
+  return value;
 }
 
 std::int32_t NumberScanner::integer(What what) {
   static constexpr std::string_view kind = "an integer";
   next_token(what, kind);
   std::int32_t value = 0;
-  switch (integer_from_token(token_, value)) {
-    case TokenFault::none:
-      return value;
-    case TokenFault::beyond_range:
-      bad_token(what, kind, " (beyond the 32-bit range)");
-    case TokenFault::malformed:
-      break;
-  }
-  bad_token(what, kind, "");
+  check(integer_from_token(token_, value), what, kind, " (beyond the 32-bit range)");
+  return value;
 }
 
 }  // namespace tembrix::statefile

@@ -65,6 +65,9 @@ class NumberScanner {
   // Reads the next token into token_; throws at the end of the file.
   void next_token(What what, std::string_view kind);
   [[noreturn]] void bad_token(What what, std::string_view kind, std::string_view why) const;
+  // Throws ReadError for a token with `fault` (none: returns); `range` tells
+  // why a number beyond the range is refused.
+  void check(TokenFault fault, What what, std::string_view kind, std::string_view range) const;
 
   std::FILE* file_;
   std::string name_;
