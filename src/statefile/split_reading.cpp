@@ -44,8 +44,10 @@ FilePtr memory_stream(std::span<const char> bytes) {
 struct Piece {
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::uint64_t numbers = 0;  // numbers that begin in the piece
-  std::uint64_t first = 0;    // index of its first one among those after the header
+  std::uint64_t numbers = 0;     // numbers that begin in the piece (counted, or expected)
+  std::uint64_t first = 0;       // index of its first one among those after the header
+  std::uint64_t read = 0;        // numbers read from the piece
+  std::size_t trailer_at = 0;    // where the trailer begins, when in the piece (else 0)
 };
 
 // Calls work(i) for every i in 0..count-1 on `threads` threads, each taking
@@ -135,11 +137,11 @@ bool read_real(const char*& p, const char* end, double& value) {
 }
 
 // Reads the numbers of one piece into their columns: number k after the
-// header is item k % 15 of body k / 15 while k < body_numbers; the one at
-// body_numbers is the trailer's first, whose offset goes to `trailer_at`.
-// False on a number that is not a real.
-bool read_piece(std::span<const char> bytes, const Piece& piece, std::uint64_t body_numbers,
-                const std::array<double*, body_items>& columns, std::size_t& trailer_at) {
+// header is item k % 15 of body k / 15 while k < body_numbers; at
+// body_numbers the trailer begins, and the piece ends. Sets piece.read and
+// piece.trailer_at; false on a number that is not a real.
+bool read_piece(std::span<const char> bytes, Piece& piece, std::uint64_t body_numbers,
+                const std::array<double*, body_items>& columns) {
   const char* const data = bytes.data();
   const char* const end = data + bytes.size();
   const char* const stop = data + piece.end;
@@ -152,10 +154,10 @@ bool read_piece(std::span<const char> bytes, const Piece& piece, std::uint64_t b
   std::size_t item = static_cast<std::size_t>(k % body_items);
   for (;;) {
     while (p < end && is_blank(*p)) ++p;
-    if (p >= stop) return true;
+    if (p >= stop) break;
     if (k == body_numbers) {
-      trailer_at = static_cast<std::size_t>(p - data);
-      return true;
+      piece.trailer_at = static_cast<std::size_t>(p - data);
+      break;
     }
     // A reserved item counts for its form only: most often that is certain
     // without a conversion; else it is converted into `unused`.
@@ -172,11 +174,86 @@ bool read_piece(std::span<const char> bytes, const Piece& piece, std::uint64_t b
       ++body;
     }
   }
+  piece.read = k - piece.first;
+  return true;
+}
+
+// Reads every piece on `threads` threads; false when a number is not a real,
+// or, with `as_expected`, when a piece does not hold the numbers it should
+// (the others are then left undone).
+bool read_pieces(std::span<const char> bytes, std::vector<Piece>& pieces, unsigned threads,
+                 std::uint64_t body_numbers, const std::array<double*, body_items>& columns, bool as_expected) {
+  std::atomic<bool> failed{false};
+  run_pieces(pieces.size(), threads, [&](std::size_t i) {
+    Piece& piece = pieces[i];
+    if (failed.load(std::memory_order_relaxed) || piece.first > body_numbers) return;
+    if (!read_piece(bytes, piece, body_numbers, columns)) failed = true;
+    // The last piece holds the trailer's start; no other does.
+    const bool last = i + 1 == pieces.size();
+    if (as_expected && (piece.read != piece.numbers || (piece.trailer_at != 0) != last)) failed = true;
+  });
+  return !failed;
+}
+
+// Where the trailer begins: the one piece that holds its start says.
+std::size_t trailer_start(const std::vector<Piece>& pieces) {
+  for (const Piece& piece : pieces) {
+    if (piece.trailer_at != 0) return piece.trailer_at;
+  }
+  return 0;
+}
+
+// Pieces of whole records on the guess that every body record takes as many
+// bytes as the first, from the end of the record before to the end of its
+// last number: the product writes its numbers right-aligned in fixed columns.
+// Each piece expects 15 numbers a record. Nothing when the guess cannot even
+// be laid out.
+std::vector<Piece> record_pieces(std::span<const char> bytes, std::size_t after_header, std::size_t n,
+                                 std::size_t piece_bytes) {
+  const char* const data = bytes.data();
+  const char* const end = data + bytes.size();
+  const char* p = data + after_header;
+  for (std::size_t item = 0; item < body_items; ++item) {
+    while (p < end && is_separator(*p)) ++p;
+    while (p < end && !is_separator(*p)) ++p;
+  }
+  const auto record_bytes = static_cast<std::size_t>(p - data) - after_header;
+  if (record_bytes == 0 || (bytes.size() - after_header) / record_bytes < n) return {};
+  const std::size_t records = std::max<std::size_t>(piece_bytes / record_bytes, 1);
+  std::vector<Piece> pieces;
+  for (std::size_t r = 0; r < n; r += records) {
+    const bool last = r + records >= n;
+    Piece piece;
+    piece.begin = after_header + r * record_bytes;
+    piece.end = last ? bytes.size() : piece.begin + records * record_bytes;
+    piece.first = r * body_items;
+    piece.numbers = ((last ? n : r + records) - r) * body_items;
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// Pieces of `piece_bytes` after the header, their numbers counted.
+std::vector<Piece> counted_pieces(std::span<const char> bytes, std::size_t after_header, std::size_t piece_bytes,
+                                  unsigned threads) {
+  std::vector<Piece> pieces;
+  for (std::size_t at = after_header; at < bytes.size(); at += std::min(piece_bytes, bytes.size() - at)) {
+    pieces.push_back({at, std::min(bytes.size(), at + piece_bytes)});
+  }
+  run_pieces(pieces.size(), threads, [&](std::size_t i) {
+    pieces[i].numbers = count_numbers(bytes.data(), pieces[i].begin, pieces[i].end);
+  });
+  std::uint64_t numbers = 0;
+  for (Piece& piece : pieces) {
+    piece.first = numbers;
+    numbers += piece.numbers;
+  }
+  return pieces;
 }
 
 // The split read, throwing ReadError at a fault the scanner finds in the
 // header or trailer; nothing at a fault among the bodies.
-std::optional<InitialState> split_read(std::span<const char> bytes, ReadSplit split) {
+std::optional<InitialState> split_read(std::span<const char> bytes, ReadSplit split, bool* records_held) {
   const std::string name = "(split)";
   InitialState s;
   std::size_t after_header = 0;
@@ -191,45 +268,33 @@ std::optional<InitialState> split_read(std::span<const char> bytes, ReadSplit sp
     after_header = static_cast<std::size_t>(in.offset());
   }
   const std::uint64_t body_numbers = std::uint64_t{n} * body_items;
-
-  std::vector<Piece> pieces;
-  const std::size_t piece_bytes = std::max<std::size_t>(split.piece_bytes, 1);
-  for (std::size_t at = after_header; at < bytes.size(); at += std::min(piece_bytes, bytes.size() - at)) {
-    pieces.push_back({at, std::min(bytes.size(), at + piece_bytes)});
-  }
   const unsigned threads = std::max(split.threads, 1u);
-  // The columns are made (tens of megabytes of zeros for the largest state)
-  // beside the counting, first, so that no thread waits for them at the end.
+  const std::size_t piece_bytes = std::max<std::size_t>(split.piece_bytes, 1);
+
+  // The columns (tens of megabytes of zeros for the largest state), one a thread.
   StateBodies& b = s.bodies;
   const std::function<void()> make_columns[] = {[&] { b.mass.assign(n, 0.0); }, [&] { b.pos.assign(n, 0.0); },
                                                 [&] { b.vel.assign(n, 0.0); }, [&] { b.radius.assign(n, 0.0); }};
-  constexpr std::size_t columns_work = std::size(make_columns);
-  run_pieces(columns_work + pieces.size(), threads, [&](std::size_t i) {
-    if (i < columns_work) {
-      make_columns[i]();
-    } else {
-      Piece& piece = pieces[i - columns_work];
-      piece.numbers = count_numbers(bytes.data(), piece.begin, piece.end);
-    }
-  });
+  run_pieces(std::size(make_columns), threads, [&](std::size_t i) { make_columns[i](); });
   const auto columns = body_columns(b);
-  std::uint64_t numbers = 0;
-  for (Piece& piece : pieces) {
-    piece.first = numbers;
-    numbers += piece.numbers;
+
+  // First on the guess of records of one length, which needs no pass to
+  // number the pieces: it holds when every piece has the numbers it should,
+  // for then each piece's first number has the index it was given. Else the
+  // numbers of each piece are counted, and every body read again.
+  std::vector<Piece> pieces = record_pieces(bytes, after_header, n, piece_bytes);
+  const bool held = !pieces.empty() && read_pieces(bytes, pieces, threads, body_numbers, columns, true);
+  if (records_held != nullptr) *records_held = held;
+  if (!held) {
+    pieces = counted_pieces(bytes, after_header, piece_bytes, threads);
+    // Bodies and a trailer of 15 numbers, and nothing after: anything else is
+    // for the scanner to describe.
+    if (pieces.empty() || pieces.back().first + pieces.back().numbers != body_numbers + 15) return std::nullopt;
+    if (!read_pieces(bytes, pieces, threads, body_numbers, columns, false)) return std::nullopt;
   }
-  // Bodies and a trailer of 15 numbers, and nothing after: anything else is
-  // for the scanner to describe.
-  if (numbers != body_numbers + 15) return std::nullopt;
 
-  std::atomic<bool> fault{false};
-  std::size_t trailer_at = 0;
-  run_pieces(pieces.size(), threads, [&](std::size_t i) {
-    if (fault.load(std::memory_order_relaxed) || pieces[i].first > body_numbers) return;
-    if (!read_piece(bytes, pieces[i], body_numbers, columns, trailer_at)) fault = true;
-  });
-  if (fault) return std::nullopt;
-
+  const std::size_t trailer_at = trailer_start(pieces);
+  if (trailer_at == 0) return std::nullopt;
   const FilePtr file = memory_stream(bytes.subspan(trailer_at));
   if (!file) return std::nullopt;
   NumberScanner in(file.get(), name, 4096);
@@ -252,9 +317,10 @@ unsigned usable_cpus() {
   return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 }
 
-std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSplit split) {
+std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSplit split, bool* records_held) {
+  if (records_held != nullptr) *records_held = false;
   try {
-    return split_read(bytes, split);
+    return split_read(bytes, split, records_held);
   } catch (const ReadError&) {
     return std::nullopt;
   }

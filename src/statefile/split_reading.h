@@ -1,7 +1,7 @@
 // Reading an initial-state file held in memory on several threads: the bytes
-// after the header are cut into pieces, each thread counts the numbers that
-// begin in its pieces, and then, knowing where each piece starts in the file's
-// sequence of numbers, reads them into their places.
+// after the header are cut into pieces, each numbered with the index of its
+// first number in the file's sequence of numbers, and the threads read the
+// pieces' numbers into their places.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +40,12 @@ unsigned usable_cpus();
 // bytes are a well-formed state file, and then exactly the state the token
 // scanner reads from them; gives nothing otherwise, and the caller reads the
 // bytes again with the scanner for its error.
-std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSplit split);
+// The pieces are first cut at whole body records on the guess that every
+// record takes as many bytes as the first (the product's fixed columns), which
+// needs no counting pass; `records_held` (when given) tells whether that guess
+// held, else the numbers of each piece were counted first.
+std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSplit split,
+                                             bool* records_held = nullptr);
 
 // Reads the initial-state file held in `bytes` (named `name` in messages):
 // split as `split` says, and when that gives nothing, with the token scanner

@@ -7,7 +7,9 @@
 #include <random>
 #include <span>
 #include <string>
+#include <optional>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,23 +120,46 @@ std::string replace_token(const std::string& text, std::size_t index, const std:
 // The splits every text is read with: every piece size from 1 byte to past
 // a body record (a boundary before, at and after every byte of the records,
 // and pieces below, at and above the 16 bytes the counting pass takes at
-// once, and their multiples), and a piece larger than the file, on 1, 2 and 3
-// threads.
-std::string first_split_difference(const std::string& text) {
+// once, and their multiples), pieces of several records, and a piece larger
+// than the file, on 1, 2 and 3 threads. With `records_held`, the guess of
+// records of one length must hold (or fail) as it says on every read.
+std::string first_split_difference(const std::string& text, std::optional<bool> records_held = std::nullopt) {
   const Outcome want = plain_read(text);
+  std::vector<std::size_t> pieces;
+  for (std::size_t piece = 1; piece <= 420; ++piece) pieces.push_back(piece);
+  for (std::size_t piece : {800u, 1200u, 2000u, 4000u}) pieces.push_back(piece);
+  pieces.push_back(text.size() + 1);
   for (unsigned threads : {1u, 2u, 3u}) {
-    for (std::size_t piece = 1; piece <= 420; piece += (threads == 1 ? 1 : 7)) {
-      const ReadSplit split{threads, piece};
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      if (threads > 1 && p < 420 && p % 7 != 0) continue;  // every 7th small piece on several threads
+      const ReadSplit split{threads, pieces[p]};
       std::string d = difference(want, split_read(text, split));
       // A well-formed file is read by the split itself, not by the scanner after it.
-      const bool split_took_it = statefile::read_state_split({text.data(), text.size()}, split).has_value();
+      bool held = false;
+      const bool split_took_it = statefile::read_state_split({text.data(), text.size()}, split, &held).has_value();
       if (split_took_it != std::holds_alternative<InitialState>(want)) d += " split read gave a state: " + std::to_string(split_took_it);
-      if (!d.empty()) return d + " (" + std::to_string(threads) + " threads, pieces of " + std::to_string(piece) + ")";
+      if (records_held && held != *records_held) d += " records of one length held: " + std::to_string(held);
+      if (!d.empty()) return d + " (" + std::to_string(threads) + " threads, pieces of " + std::to_string(pieces[p]) + ")";
     }
-    const std::string d = difference(want, split_read(text, {threads, text.size() + 1}));
-    if (!d.empty()) return d + " (one piece)";
   }
   return "";
+}
+
+// A state whose every number is written in the exponent form, so that every
+// body record takes as many bytes as the first.
+test::StateContent exponent_form_state(int bodies, std::uint64_t seed) {
+  test::StateContent s = random_state(bodies, seed);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(-0.9, 0.9);
+  for (test::StateBody& body : s.bodies) {
+    body.mass = u(rng) * 1e-3;
+    for (std::size_t c = 0; c < 3; ++c) {
+      body.pos[c] = u(rng);
+      body.vel[c] = u(rng) * 1e-17;
+    }
+    body.radius = std::pow(10.0, -300.0 * std::fabs(u(rng)));
+  }
+  return s;
 }
 
 TEST(SplitReading, ReadsRandomStatesAsTheScannerDoes) {
@@ -142,6 +167,21 @@ TEST(SplitReading, ReadsRandomStatesAsTheScannerDoes) {
     const std::string text = test::state_text(random_state(bodies, 100 + static_cast<std::uint64_t>(bodies)));
     ASSERT_TRUE(std::holds_alternative<InitialState>(plain_read(text)));
     EXPECT_EQ(first_split_difference(text), "") << bodies << " bodies";
+    // Records of one length are read without counting; when the first is
+    // longer or the last shorter, the guess of one length may hold for some
+    // splits and not for others, and the state is the same either way.
+    const std::string fixed = test::state_text(exponent_form_state(bodies, static_cast<std::uint64_t>(bodies)));
+    EXPECT_EQ(first_split_difference(fixed, true), "") << bodies << " bodies in fixed columns";
+    const std::string longer_first = replace_token(fixed, 24, "-0.5" + std::string(40, '0') + "E-003");
+    EXPECT_EQ(first_split_difference(longer_first), "") << bodies << " bodies, the first record longer";
+    const std::string shorter_last = replace_token(fixed, 24 + 15 * static_cast<std::size_t>(bodies) - 1, "1.0E-001");
+    EXPECT_EQ(first_split_difference(shorter_last, true), "") << bodies << " bodies, the last record shorter";
+    if (bodies >= 3) {
+      // Pieces of a record each: the second boundary falls inside the third record.
+      bool held = true;
+      EXPECT_TRUE(statefile::read_state_split({longer_first.data(), longer_first.size()}, {2, 1}, &held));
+      EXPECT_FALSE(held) << bodies << " bodies";
+    }
   }
 }
 
