@@ -3,7 +3,9 @@
 # bodies, about 385 MB) with the C++ reader against one pass of std::from_chars
 # over the same bytes on one core, measured in the same run of
 # bench/state_read_bench (interleaved repetitions, from the page cache), and
-# prints the ratio of each run and their median and range; the token scanner
+# prints the ratio of each run and their median and range, with the ratio of
+# CPU times (the reader's over all its threads: on a busy machine the wall
+# ratio says more of the other work than of the reader); the token scanner
 # alone on one core is timed beside them. The state is made by tembrix2 in a
 # scratch folder, as bench/whole_run.sh makes its run.
 # Usage: bench/state_read.sh [runs] [ncirc] [nbc]    (defaults 7 1000 1000)
@@ -30,21 +32,26 @@ done
 python3 - "$work" "$runs" <<'PY'
 import json, statistics, sys
 work, runs = sys.argv[1], int(sys.argv[2])
-ratios, scanner_ratios = [], []
+ratios, cpu_ratios, scanner_ratios = [], [], []
 for run in range(1, runs + 1):
-    times = {}
+    wall, cpu = {}, {}
     for b in json.load(open(f"{work}/run{run}.json"))["benchmarks"]:
         if b.get("run_type") == "iteration":
-            times.setdefault(b["run_name"].split("/")[0], []).append(b["real_time"] / 1e3)
-    reader = statistics.median(times["BM_ReadInitialState"])
-    scanner = statistics.median(times["BM_ReadWithScanner"])
-    from_chars = statistics.median(times["BM_FromCharsPass"])
+            name = b["run_name"].split("/")[0]
+            wall.setdefault(name, []).append(b["real_time"] / 1e3)
+            cpu.setdefault(name, []).append(b["cpu_time"] / 1e3)
+    reader, scanner, from_chars = (statistics.median(wall[k]) for k in
+                                   ("BM_ReadInitialState", "BM_ReadWithScanner", "BM_FromCharsPass"))
+    reader_cpu = statistics.median(cpu["BM_ReadInitialState"])
+    from_chars_cpu = statistics.median(cpu["BM_FromCharsPass"])
     ratios.append(reader / from_chars)
+    cpu_ratios.append(reader_cpu / from_chars_cpu)
     scanner_ratios.append(scanner / from_chars)
-    print(f"run {run}: reader {reader:.3f} s, scanner alone {scanner:.3f} s, from_chars pass {from_chars:.3f} s;"
-          f" reader / from_chars = {ratios[-1]:.3f}")
-print(f"reader / one-core from_chars pass: median {statistics.median(ratios):.3f}"
-      f" (range {min(ratios):.3f}-{max(ratios):.3f}, {runs} runs; goal <= 0.6)")
-print(f"scanner alone / one-core from_chars pass: median {statistics.median(scanner_ratios):.3f}"
-      f" (range {min(scanner_ratios):.3f}-{max(scanner_ratios):.3f})")
+    print(f"run {run}: reader {reader:.3f} s (CPU of all its threads {reader_cpu:.3f} s), scanner alone {scanner:.3f} s,"
+          f" from_chars pass {from_chars:.3f} s (CPU {from_chars_cpu:.3f} s); reader / from_chars = {ratios[-1]:.3f}")
+def summary(what, values, goal=""):
+    print(f"{what}: median {statistics.median(values):.3f} (range {min(values):.3f}-{max(values):.3f}, {runs} runs{goal})")
+summary("reader / one-core from_chars pass, wall", ratios, "; goal <= 0.6")
+summary("reader's CPU time (all threads) / the pass's", cpu_ratios)
+summary("scanner alone / one-core from_chars pass, wall", scanner_ratios)
 PY

@@ -26,7 +26,7 @@ inline constexpr std::size_t min_thread_bytes = std::size_t{1} << 20;
 
 // Pieces per thread: a thread slowed by other work on its core leaves its
 // later pieces to the others.
-inline constexpr std::size_t pieces_per_thread = 4;
+inline constexpr std::size_t pieces_per_thread = 16;
 
 // The split for `bytes` bytes on `cpus` CPUs: one thread per min_thread_bytes
 // up to `cpus` (at least one), one piece per thread when there is one thread,
