@@ -5,8 +5,8 @@
 # bench/state_read_bench (interleaved repetitions, from the page cache), and
 # prints the ratio of each run and their median and range, with the ratio of
 # CPU times (the reader's over all its threads: on a busy machine the wall
-# ratio says more of the other work than of the reader); the token scanner
-# alone on one core is timed beside them. The state is made by tembrix2 in a
+# ratio says more of the other work than of the reader), and the reader held
+# to one thread and the token scanner alone on one core, each against the pass. The state is made by tembrix2 in a
 # scratch folder, as bench/whole_run.sh makes its run.
 # Usage: bench/state_read.sh [runs] [ncirc] [nbc]    (defaults 7 1000 1000)
 set -euo pipefail
@@ -32,7 +32,7 @@ done
 python3 - "$work" "$runs" <<'PY'
 import json, statistics, sys
 work, runs = sys.argv[1], int(sys.argv[2])
-ratios, cpu_ratios, scanner_ratios = [], [], []
+ratios, cpu_ratios, one_thread_ratios, scanner_ratios = [], [], [], []
 for run in range(1, runs + 1):
     wall, cpu = {}, {}
     for b in json.load(open(f"{work}/run{run}.json"))["benchmarks"]:
@@ -42,16 +42,19 @@ for run in range(1, runs + 1):
             cpu.setdefault(name, []).append(b["cpu_time"] / 1e3)
     reader, scanner, from_chars = (statistics.median(wall[k]) for k in
                                    ("BM_ReadInitialState", "BM_ReadWithScanner", "BM_FromCharsPass"))
+    one_thread = statistics.median(wall["BM_ReadOnOneThread"])
     reader_cpu = statistics.median(cpu["BM_ReadInitialState"])
     from_chars_cpu = statistics.median(cpu["BM_FromCharsPass"])
     ratios.append(reader / from_chars)
     cpu_ratios.append(reader_cpu / from_chars_cpu)
+    one_thread_ratios.append(one_thread / from_chars)
     scanner_ratios.append(scanner / from_chars)
-    print(f"run {run}: reader {reader:.3f} s (CPU of all its threads {reader_cpu:.3f} s), scanner alone {scanner:.3f} s,"
+    print(f"run {run}: reader {reader:.3f} s (CPU of all its threads {reader_cpu:.3f} s), on one thread {one_thread:.3f} s, scanner alone {scanner:.3f} s,"
           f" from_chars pass {from_chars:.3f} s (CPU {from_chars_cpu:.3f} s); reader / from_chars = {ratios[-1]:.3f}")
 def summary(what, values, goal=""):
     print(f"{what}: median {statistics.median(values):.3f} (range {min(values):.3f}-{max(values):.3f}, {runs} runs{goal})")
 summary("reader / one-core from_chars pass, wall", ratios, "; goal <= 0.6")
 summary("reader's CPU time (all threads) / the pass's", cpu_ratios)
+summary("reader on one thread / one-core from_chars pass, wall", one_thread_ratios)
 summary("scanner alone / one-core from_chars pass, wall", scanner_ratios)
 PY

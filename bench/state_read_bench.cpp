@@ -1,6 +1,7 @@
 // Reading an initial-state file with the C++ reader, against one pass of
 // std::from_chars over the same bytes on one core (the least any reader of
-// its numbers does) and against the token scanner alone on one core. The file
+// its numbers does), and the same reader on one thread and the token scanner
+// alone on one core beside them. The file
 // is named by the environment variable TEMBRIX2_STATE; bench/state_read.sh
 // makes the largest one (1,000,001 bodies, about 385 MB), runs this and prints
 // the ratios, as bench/python_load.sh does for the Python package. Without it
@@ -17,6 +18,8 @@
 #include <string>
 
 #include "statefile/initial_state.h"
+#include "statefile/mapped_file.h"
+#include "statefile/split_reading.h"
 
 namespace {
 
@@ -47,6 +50,19 @@ void BM_ReadInitialState(benchmark::State& st) {
     benchmark::DoNotOptimize(s.bodies.mass.data());
   }
   st.counters["bodies"] = static_cast<double>(bodies);
+}
+
+// The same reader held to one thread: what it costs a core, against the pass
+// below, whatever else the machine runs.
+void BM_ReadOnOneThread(benchmark::State& st) {
+  for (auto _ : st) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(state_path().c_str(), "rb"), std::fclose);
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(state_path()));
+    const tembrix::statefile::MappedFile mapped(::fileno(file.get()), size);
+    const tembrix::statefile::InitialState s =
+        tembrix::statefile::read_initial_state(mapped.bytes(), state_path(), {1, size});
+    benchmark::DoNotOptimize(s.bodies.mass.data());
+  }
 }
 
 // The token scanner alone on one core, through a stream.
@@ -89,6 +105,7 @@ void BM_FromCharsPass(benchmark::State& st) {
 // Whole-file reads: each timed on its own.
 // The reader's CPU time is that of all its threads.
 BENCHMARK(BM_ReadInitialState)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_ReadOnOneThread)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_ReadWithScanner)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_FromCharsPass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
