@@ -42,35 +42,37 @@ const std::string& state_path() {
 
 // The reader as the companions and the Python package call it: mapped, split
 // over the CPUs the process may use.
+// The state read is freed after the timed iteration, as the from_chars pass
+// frees nothing while timed.
 void BM_ReadInitialState(benchmark::State& st) {
-  std::size_t bodies = 0;
+  tembrix::statefile::InitialState s;
   for (auto _ : st) {
-    const tembrix::statefile::InitialState s = tembrix::statefile::read_initial_state(state_path());
-    bodies = s.bodies.size();
+    s = tembrix::statefile::read_initial_state(state_path());
     benchmark::DoNotOptimize(s.bodies.mass.data());
   }
-  st.counters["bodies"] = static_cast<double>(bodies);
+  st.counters["bodies"] = static_cast<double>(s.bodies.size());
 }
 
 // The same reader held to one thread: what it costs a core, against the pass
 // below, whatever else the machine runs.
 void BM_ReadOnOneThread(benchmark::State& st) {
+  tembrix::statefile::InitialState s;
   for (auto _ : st) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(state_path().c_str(), "rb"), std::fclose);
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(state_path()));
     const tembrix::statefile::MappedFile mapped(::fileno(file.get()), size);
-    const tembrix::statefile::InitialState s =
-        tembrix::statefile::read_initial_state(mapped.bytes(), state_path(), {1, size});
+    s = tembrix::statefile::read_initial_state(mapped.bytes(), state_path(), {1, size});
     benchmark::DoNotOptimize(s.bodies.mass.data());
   }
 }
 
 // The token scanner alone on one core, through a stream.
 void BM_ReadWithScanner(benchmark::State& st) {
+  tembrix::statefile::InitialState s;
   for (auto _ : st) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(state_path().c_str(), "rb"), std::fclose);
     const auto size = std::filesystem::file_size(state_path());
-    const tembrix::statefile::InitialState s = tembrix::statefile::read_initial_state(file.get(), state_path(), size);
+    s = tembrix::statefile::read_initial_state(file.get(), state_path(), size);
     benchmark::DoNotOptimize(s.bodies.mass.data());
   }
 }
