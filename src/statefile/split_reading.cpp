@@ -2,7 +2,7 @@
 
 #include <sched.h>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -88,12 +88,12 @@ bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' ' && is_separa
 
 // The numbers that begin in [begin, end) of `data`: bytes that are no
 // separator and follow one. Byte begin - 1 exists (the header precedes).
-// This pass runs over every byte, so where SSE2 is at hand it takes 16 bytes
+// This pass runs over every byte, so on x86-64 (SSE2) it takes 16 bytes
 // at a time; the rest goes byte by byte.
 std::uint64_t count_numbers(const char* data, std::size_t begin, std::size_t end) {
   std::uint64_t count = 0;
   std::size_t i = begin;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
   constexpr std::size_t block = 16;
   const auto separators = [](__m128i v) {
     return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
