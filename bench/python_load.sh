@@ -23,7 +23,8 @@ tembrix2.run(sys.argv[1], check=True)" "$work"
 state="$work/rings.dat"
 echo "cores: $(nproc); state: $(stat -c %s "$state") bytes"
 cat "$state" >/dev/null  # into the page cache
-TEMBRIX2_STATE="$state" "$root/build-bench/bench/state_read_bench" --benchmark_report_aggregates_only=false \
+TEMBRIX2_STATE="$state" "$root/build-bench/bench/state_read_bench" --benchmark_filter='^BM_ReadInitialState/' \
+  --benchmark_report_aggregates_only=false \
   | grep -E "^BM_ReadInitialState/" | grep -v -E "_(mean|median|stddev|cv)" \
   | awk '{print "C++ reader:            " $2 " ms"}'
 PYTHONPATH="$root/build/python" /usr/bin/python3 -c "

@@ -1,7 +1,8 @@
 // Arbitrary bytes as an initial-state file and as a ring table. The readers
 // either return a whole result or throw one ReadError naming the file; the
 // result does not depend on the read buffer's size or on whether the file's
-// size is known.
+// size is known, and the split reader gives the same state or the same error
+// however it cuts the bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,13 +14,14 @@
 #include "statefile/initial_state.h"
 #include "statefile/read_error.h"
 #include "statefile/ring_table.h"
+#include "statefile/split_reading.h"
 
 namespace {
 
 using namespace tembrix;
 
 std::optional<statefile::InitialState> read_state(const std::uint8_t* data, std::size_t size, bool sized,
-                                                  std::size_t buffer) {
+                                                  std::size_t buffer, std::string& error) {
   std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   fuzz::require(f != nullptr, "fmemopen");
   std::optional<statefile::InitialState> s;
@@ -27,9 +29,20 @@ std::optional<statefile::InitialState> read_state(const std::uint8_t* data, std:
     s = statefile::read_initial_state(f, "fuzz.dat", sized ? size : 0, buffer);
   } catch (const statefile::ReadError& e) {
     fuzz::require(std::strncmp(e.what(), "fuzz.dat:", 9) == 0, "an error names the file and line");
+    error = e.what();
   }
   std::fclose(f);
   return s;
+}
+
+std::optional<statefile::InitialState> read_split(const std::uint8_t* data, std::size_t size,
+                                                  statefile::ReadSplit split, std::string& error) {
+  try {
+    return statefile::read_initial_state({reinterpret_cast<const char*>(data), size}, "fuzz.dat", split);
+  } catch (const statefile::ReadError& e) {
+    error = e.what();
+  }
+  return std::nullopt;
 }
 
 bool same(const statefile::InitialState& a, const statefile::InitialState& b) {
@@ -46,9 +59,19 @@ bool same(const statefile::InitialState& a, const statefile::InitialState& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;  // fmemopen takes no empty buffer; the tests cover the empty file
-  const auto whole = read_state(data, size, true, 4096);
-  const auto unsized = read_state(data, size, false, 128);
+  std::string error;
+  std::string unsized_error;
+  const auto whole = read_state(data, size, true, 4096, error);
+  const auto unsized = read_state(data, size, false, 128, unsized_error);
   fuzz::require(whole.has_value() == unsized.has_value(), "a known size changes only when the error comes");
+  // Pieces from a few bytes (cut inside numbers) to more than the input, on two threads.
+  for (const std::size_t piece : {std::size_t{3}, std::size_t{40}, size + 1}) {
+    std::string split_error;
+    const auto split = read_split(data, size, {2, piece}, split_error);
+    fuzz::require(split.has_value() == whole.has_value() && split_error == error,
+                  "the split reader gives the stream reader's state or error");
+    if (split) fuzz::require(same(*split, *whole), "the split reader reads the same state");
+  }
   if (whole) {
     fuzz::require(same(*whole, *unsized), "the buffer size does not change the result");
     const auto n = static_cast<std::size_t>(whole->header.nbtot());

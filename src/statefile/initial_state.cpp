@@ -6,48 +6,19 @@
 
 #include <sys/stat.h>
 
+#include "statefile/mapped_file.h"
 #include "statefile/number_scanner.h"
 #include "statefile/read_error.h"
+#include "statefile/split_reading.h"
+#include "statefile/state_records.h"
 
 namespace tembrix::statefile {
 
 namespace {
 
-// Each body record holds 15 numbers, each at least one character and one
-// separator long: a file of B bytes holds at most B / 30 bodies.
-constexpr std::uint64_t min_body_bytes = 30;
-
-const char* const body_items[15] = {"mass",       "position x", "position y", "position z", "velocity x",
+const char* const body_item_names[15] = {"mass",       "position x", "position y", "position z", "velocity x",
                                     "velocity y", "velocity z", "reserved",   "reserved",   "reserved",
                                     "reserved",   "reserved",   "reserved",   "radius",     "reserved"};
-
-const char* const header_items[24] = {
-    "header item 1",  "header item 2 (omax)", "header item 3",  "header item 4",  "header item 5",
-    "header item 6",  "header item 7",        "header item 8",  "header item 9",  "header item 10",
-    "header item 11", "header item 12",       "header item 13", "header item 14", "header item 15",
-    "header item 16", "header item 17 (hval)", "header item 18", "header item 19", "header item 20 (nbtot)",
-    "header item 21", "header item 22",       "header item 23", "header item 24 (ncube)"};
-const char* const trailer_items[15] = {
-    "trailer item 1 (itag)", "trailer item 2 (nbtot)", "trailer item 3 (mtot)", "trailer item 4 (lunit)",
-    "trailer item 5 (vunit)", "trailer item 6", "trailer item 7", "trailer item 8", "trailer item 9",
-    "trailer item 10", "trailer item 11", "trailer item 12", "trailer item 13", "trailer item 14",
-    "trailer item 15"};
-
-StateHeader read_header(NumberScanner& in) {
-  StateHeader h;
-  int real = 0;
-  int integer = 0;
-  for (int item = 1; item <= 24; ++item) {
-    const bool is_integer = item == 18 || item == 19 || item == 20 || item == 24;
-    const What what{header_items[item - 1]};
-    if (is_integer) {
-      h.integers[static_cast<std::size_t>(integer++)] = in.integer(what);
-    } else {
-      h.reals[static_cast<std::size_t>(real++)] = in.real(what);
-    }
-  }
-  return h;
-}
 
 }  // namespace
 
@@ -56,19 +27,8 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
   NumberScanner in(file, name, buffer_bytes);
   InitialState s;
   s.header = read_header(in);
-  const std::int32_t nbtot = s.header.nbtot();
-  if (nbtot < 1) throw in.error("header item 20 (nbtot) is " + std::to_string(nbtot) + ", expected at least 1");
-  const auto count = static_cast<std::uint64_t>(nbtot);
-  if (size_hint != 0) {
-    const std::uint64_t left = size_hint > in.offset() ? size_hint - in.offset() : 0;
-    const std::uint64_t room = left / min_body_bytes;
-    if (count > room) {
-      throw in.error("header item 20 (nbtot) is " + std::to_string(nbtot) + ", but the file's " +
-                     std::to_string(size_hint) + " bytes hold at most " + std::to_string(room) + " bodies");
-    }
-  }
+  const std::size_t n = body_count(in, s.header, size_hint);
   StateBodies& b = s.bodies;
-  const auto n = static_cast<std::size_t>(count);
   // A file of known size gets its columns at once; a stream of unknown length
   // keeps the eight used items of each record until the trailer is reached,
   // so that its body count allocates only what it really holds.
@@ -77,7 +37,7 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
   if (size_hint != 0) b.assign_zeros(n);
   for (std::size_t i = 0; i < n; ++i) {
     double r[15];
-    for (int item = 0; item < 15; ++item) r[item] = in.real({body_items[item], i + 1, item + 1});
+    for (int item = 0; item < 15; ++item) r[item] = in.real({body_item_names[item], i + 1, item + 1});
     if (size_hint == 0) {
       rows.insert(rows.end(), {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[13]});
       continue;
@@ -101,20 +61,7 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
       b.radius[i] = r[7];
     }
   }
-  StateTrailer& t = s.trailer;
-  t.itag = in.integer({trailer_items[0]});
-  t.nbtot = in.integer({trailer_items[1]});
-  if (t.nbtot != nbtot) {
-    throw in.error("trailer item 2 (nbtot) is " + std::to_string(t.nbtot) + ", expected the header's " +
-                   std::to_string(nbtot));
-  }
-  t.mtot = in.real({trailer_items[2]});
-  t.lunit = in.real({trailer_items[3]});
-  t.vunit = in.real({trailer_items[4]});
-  for (int item = 6; item <= 15; ++item) {
-    t.fixed[static_cast<std::size_t>(item - 6)] = in.integer({trailer_items[item - 1]});
-  }
-  in.expect_end("the trailer");
+  s.trailer = read_trailer(in, s.header.nbtot());
   return s;
 }
 
@@ -125,6 +72,11 @@ InitialState read_initial_state(const std::string& path) {
   std::uint64_t size = 0;
   if (::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
   if (size == 0 && S_ISREG(st.st_mode)) throw ReadError(path + ":1: expected the header, found an empty file");
+  if (size != 0) {
+    // The whole file in memory, read on every CPU the process may use.
+    const MappedFile mapped(::fileno(file.get()), static_cast<std::size_t>(size));
+    if (mapped.mapped()) return read_initial_state(mapped.bytes(), path, plan_split(mapped.bytes().size(), usable_cpus()));
+  }
   return read_initial_state(file.get(), path, size);
 }
 

@@ -89,6 +89,9 @@ struct InitialState {
 // opened or read, a number is malformed or missing, nbtot is below 1 or more
 // than the file can hold, the trailer's nbtot differs from the header's, or
 // anything but blanks follows the trailer. Never returns a partial state.
+// A regular file is mapped into memory and read on every CPU the process may
+// use (split_reading.h); the state and the errors are those of the stream
+// reader below.
 InitialState read_initial_state(const std::string& path);
 
 // As above, from an open stream (not closed here); `name` names it in

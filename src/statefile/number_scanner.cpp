@@ -1,19 +1,14 @@
 #include "statefile/number_scanner.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
-#include <system_error>
 
+#include "statefile/number_token.h"
 #include "statefile/read_error.h"
 
 namespace tembrix::statefile {
 
 namespace {
-
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Shows a token in a message: printable bytes as they are, others as \xNN,
 // and at most 40 of them.
@@ -114,74 +109,24 @@ void NumberScanner::next_token(What what, std::string_view kind) {
   pos_ += n;
 }
 
+void NumberScanner::check(TokenFault fault, What what, std::string_view kind, std::string_view range) const {
+  if (fault == TokenFault::beyond_range) bad_token(what, kind, range);
+  if (fault == TokenFault::malformed) bad_token(what, kind, "");
+}
+
 double NumberScanner::real(What what) {
   static constexpr std::string_view kind = "a real";
   next_token(what, kind);
-  // Check the form by hand: from_chars alone would also take "inf", "nan" and
-  // hexadecimal digits, and knows no D exponent.
-  // The token in from_chars' syntax: no plus sign, e for the exponent letter.
-  struct {
-    char data[max_token + 1];
-    std::size_t len = 0;
-    void operator+=(char c) { data[len++] = c; }
-  } text;
-  std::size_t i = 0;
-  if (i < token_.size() && (token_[i] == '+' || token_[i] == '-')) {
-    if (token_[i] == '-') text += '-';
-    ++i;
-  }
-  std::size_t digits = 0;
-  bool point = false;
-  for (; i < token_.size(); ++i) {
-    const char c = token_[i];
-    if (is_digit(c)) {
-      ++digits;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    text += c;
-  }
-  if (digits == 0) bad_token(what, kind, "");
-  if (i < token_.size()) {
-    const char c = token_[i];
-    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') bad_token(what, kind, "");
-    text += 'e';
-    ++i;
-    if (i < token_.size() && (token_[i] == '+' || token_[i] == '-')) text += token_[i++];
-    std::size_t exp_digits = 0;
-    for (; i < token_.size() && is_digit(token_[i]); ++i, ++exp_digits) text += token_[i];
-    if (exp_digits == 0 || i < token_.size()) bad_token(what, kind, "");
-  }
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data, text.data + text.len, value);
-  if (ec == std::errc::result_out_of_range) {
-    // Only a magnitude beyond the largest double is refused; a value below the
-    // smallest one reads as zero or a subnormal, as any reader of text would.
-    text += '\0';
-    const double probe = std::strtod(text.data, nullptr);
-    if (std::isinf(probe)) bad_token(what, kind, " (beyond the range of a double)");
-    value = probe;
-  } else if (ec != std::errc() || end != text.data + text.len) {
-    bad_token(what, kind, "");
-  }
+  check(real_from_token(token_, value), what, kind, " (beyond the range of a double)");
   return value;
 }
 
 std::int32_t NumberScanner::integer(What what) {
   static constexpr std::string_view kind = "an integer";
   next_token(what, kind);
-  std::size_t start = 0;
-  if (!token_.empty() && token_[0] == '+') start = 1;  // from_chars takes no plus sign
-  if (start < token_.size() && token_[start] == '-' && start == 1) bad_token(what, kind, "");
   std::int32_t value = 0;
-  const char* first = token_.data() + start;
-  const char* last = token_.data() + token_.size();
-  if (first == last || (*first != '-' && !is_digit(*first))) bad_token(what, kind, "");
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (ec == std::errc::result_out_of_range) bad_token(what, kind, " (beyond the 32-bit range)");
-  if (ec != std::errc() || end != last) bad_token(what, kind, "");
+  check(integer_from_token(token_, value), what, kind, " (beyond the 32-bit range)");
   return value;
 }
 

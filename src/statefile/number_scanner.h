@@ -1,6 +1,5 @@
 // Reads blank-separated numbers from a text file, one token at a time, with
-// the line each token stands on. The files of tembrix2 separate their numbers
-// by blanks and line ends (LF or CR LF); nothing else is a separator.
+// the line each token stands on (separators: is_separator).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "statefile/number_token.h"
 #include "statefile/read_error.h"
 
 namespace tembrix::statefile {
@@ -30,19 +30,17 @@ class NumberScanner {
   // the longest token (max_token).
   NumberScanner(std::FILE* file, std::string name, std::size_t buffer_bytes = 1u << 20);
 
-  // The longest token accepted: far more than any number needs (a double
-  // written with 17 digits and a 4-digit exponent is under 30 characters).
-  static constexpr std::size_t max_token = 64;
+  // The longest token accepted.
+  static constexpr std::size_t max_token = max_token_chars;
 
-  // Reads the next number as a real. Accepts an optional sign, digits with at
-  // most one decimal point, and an optional exponent introduced by E, D, e or d
-  // (the product writes E); integers are accepted as reals. Throws ReadError
-  // naming the file and line and `what` (such as "body 7, item 3 (position y)")
-  // when the file ends or the token is not such a number or is out of range.
+  // Reads the next number as a real, in the syntax of real_from_token.
+  // Throws ReadError naming the file and line and `what` (such as "body 7,
+  // item 3 (position y)") when the file ends or the token is not such a number
+  // or is out of range.
   double real(What what);
 
-  // Reads the next number as a 32-bit signed integer: an optional sign and
-  // decimal digits. Throws ReadError as real() does.
+  // Reads the next number as a 32-bit signed integer (integer_from_token).
+  // Throws ReadError as real() does.
   std::int32_t integer(What what);
 
   // True when only blanks and line ends remain. Throws ReadError on a read failure.
@@ -67,6 +65,9 @@ class NumberScanner {
   // Reads the next token into token_; throws at the end of the file.
   void next_token(What what, std::string_view kind);
   [[noreturn]] void bad_token(What what, std::string_view kind, std::string_view why) const;
+  // Throws ReadError for a token with `fault` (none: returns); `range` tells
+  // why a number beyond the range is refused.
+  void check(TokenFault fault, What what, std::string_view kind, std::string_view range) const;
 
   std::FILE* file_;
   std::string name_;
