@@ -1,0 +1,28 @@
+// The limit of an aligned run: 10^9 terms (1 - c) / (b sqrt(b)) with the
+// cosines of one circle shared by every row (bench/limit_terms.h).
+//   build-bench/bench/limit [ncirc]    (default 1000: 1000^3 terms)
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "limit_terms.h"
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
+  std::vector<double> cosines(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) cosines[static_cast<std::size_t>(j)] = std::cos((2.0 * std::numbers::pi / n) * (j + 1));
+  tembrix::bench::run_terms("limit", n, [&](int i, int k) {
+    const double rho = static_cast<double>(k) / i;
+    const double* cs = cosines.data();
+    const int from = k == i ? 1 : 0;  // no term at zero distance
+    double s = 0.0;
+#pragma omp simd reduction(+ : s)
+    for (int j = from; j < n; ++j) {
+      const double c = cs[j] * rho;
+      const double b = ((rho * rho) + 1.0) - (c * 2.0);
+      s += (1.0 - c) / (b * std::sqrt(b));
+    }
+    return s;
+  });
+}

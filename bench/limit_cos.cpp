@@ -1,0 +1,44 @@
+// The limit of a run with distinct offsets: the terms of bench/limit with one
+// cosine each, eight at a time from glibc's vector library (_ZGVeN8v_cos, not
+// correctly rounded: a yardstick only), square root and division still exact.
+//   build-bench/bench/limit_cos [ncirc]    (default 1000: 1000^3 terms)
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "limit_terms.h"
+
+// glibc's eight-lane cosine for AVX-512 (libmvec).
+extern "C" __m512d _ZGVeN8v_cos(__m512d);
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const double step = 2.0 * std::numbers::pi / n;
+  tembrix::bench::run_terms("limit_cos", n, [&](int i, int k) {
+    const double rho = static_cast<double>(k) / i;
+    const double own = 1e-4 * i;  // every circle its own offset
+    const __m512d rv = _mm512_set1_pd(rho);
+    const __m512d bias = _mm512_set1_pd((rho * rho) + 1.0);
+    __m512d sum = _mm512_setzero_pd();
+    const int from = k == i ? 2 : 1;
+    int j = from;
+    for (; j + 8 <= n + 1; j += 8) {
+      const __m512d jv = _mm512_add_pd(_mm512_set1_pd(j), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m512d angle = _mm512_sub_pd(_mm512_add_pd(_mm512_mul_pd(jv, _mm512_set1_pd(step)), _mm512_set1_pd(1e-4 * k)),
+                                          _mm512_set1_pd(own));
+      const __m512d c = _mm512_mul_pd(_ZGVeN8v_cos(angle), rv);
+      const __m512d b = _mm512_sub_pd(bias, _mm512_add_pd(c, c));
+      sum = _mm512_add_pd(sum, _mm512_div_pd(_mm512_sub_pd(_mm512_set1_pd(1.0), c), _mm512_mul_pd(b, _mm512_sqrt_pd(b))));
+    }
+    double s = _mm512_reduce_add_pd(sum);
+    for (; j <= n; ++j) {
+      const double c = std::cos((j * step + 1e-4 * k) - own) * rho;
+      const double b = ((rho * rho) + 1.0) - (c * 2.0);
+      s += (1.0 - c) / (b * std::sqrt(b));
+    }
+    return s;
+  });
+}
