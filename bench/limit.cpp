@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
   std::vector<double> cosines(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) cosines[static_cast<std::size_t>(j)] = std::cos((2.0 * std::numbers::pi / n) * (j + 1));
+  // Body j + 1 at angle j 2 pi / n, body 1 at 0.
+  for (int j = 0; j < n; ++j) cosines[static_cast<std::size_t>(j)] = std::cos((2.0 * std::numbers::pi / n) * j);
   tembrix::bench::run_terms("limit", n, [&](int i, int k) {
     const double rho = static_cast<double>(k) / i;
     const double* cs = cosines.data();

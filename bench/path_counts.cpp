@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
   s.params.omtot = 2.0e30;
   s.params.fcen = 0.99;
   s.params.iphase = 1;
+  s.params.period = 1.0;
+  s.params.eps = 1e-12;
+  s.params.maxit = 100;
   s.allocate_tables();
   set_constants(s);
   lay_out_circles(s);
