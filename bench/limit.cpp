@@ -1,6 +1,7 @@
 // The limit of an aligned run: 10^9 terms (1 - c) / (b sqrt(b)) with the
 // cosines of one circle shared by every row (bench/limit_terms.h).
 //   build-bench/bench/limit [ncirc]    (default 1000: 1000^3 terms)
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -17,12 +18,19 @@ int main(int argc, char** argv) {
     const double rho = static_cast<double>(k) / i;
     const double* cs = cosines.data();
     const int from = k == i ? 1 : 0;  // no term at zero distance
+    // The terms of 64 bodies at full vector width, then their sum one term at
+    // a time in order, as a run adds them.
     double s = 0.0;
-#pragma omp simd reduction(+ : s)
-    for (int j = from; j < n; ++j) {
-      const double c = cs[j] * rho;
-      const double b = ((rho * rho) + 1.0) - (c * 2.0);
-      s += (1.0 - c) / (b * std::sqrt(b));
+    double term[64];
+    for (int j0 = from; j0 < n; j0 += 64) {
+      const int m = std::min(64, n - j0);
+#pragma omp simd
+      for (int j = 0; j < m; ++j) {
+        const double c = cs[j0 + j] * rho;
+        const double b = ((rho * rho) + 1.0) - (c * 2.0);
+        term[j] = (1.0 - c) / (b * std::sqrt(b));
+      }
+      for (int j = 0; j < m; ++j) s = term[j] + s;
     }
     return s;
   });

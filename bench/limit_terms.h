@@ -3,7 +3,9 @@
 // over the cores, compiled for the machine's full vector width (-O3
 // -march=native -fno-math-errno: without the last, the square root keeps its
 // errno branch and the loop stays scalar). One square root and one division a
-// term are what no exact x^1.5 avoids. Prints the wall time of the loops.
+// term are what no exact x^1.5 avoids; the sum of a row adds one term at a
+// time in order, as a run must (its latency, not the arithmetic, bounds an
+// aligned run's terms). Prints the wall time of the loops.
 #pragma once
 
 #include <algorithm>

@@ -14,6 +14,8 @@
 
 #include "equilibrium/circle_layout.h"
 #include "equilibrium/constants.h"
+#include "equilibrium/matrix_build.h"
+#include "equilibrium/scales.h"
 #include "mathfn/cpu_features.h"
 #include "mathfn/cr_sincos.h"
 #include "mathfn/pow_threehalf.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
   s.allocate_tables();
   set_constants(s);
   lay_out_circles(s);
+  set_scales(s);
   std::printf("CPU: avx512 %d, avx2+fma %d\n", pmath::cpu::has_avx512(), pmath::cpu::has_avx2_fma());
   for (const bool distinct : {false, true}) {
     Counts counts;
@@ -90,13 +93,15 @@ int main(int argc, char** argv) {
     std::uint64_t cos_undecided = 0;
     std::vector<double> cosines(static_cast<std::size_t>(nbc) + 1);
     std::vector<double> fast(static_cast<std::size_t>(nbc) + 1);
+    // The offsets as a phase file gives them, then the whole angle table.
+    for (int k = 1; k <= ncirc; ++k) s.circles.phi(k, 1) = distinct ? 1e-4 * k : 0.0;
+    fill_angle_table(s);
     for (int i = 1; i <= ncirc; ++i) {
-      const double own = s.circles.phi(i, 1) + (distinct ? 1e-4 * i : 0.0);
+      const double own = s.circles.phi(i, 1);
       for (int k = 1; k <= ncirc; ++k) {
         // Aligned circles share their angles: one circle's cosines serve all.
         if (distinct || k == 1) {
-          const double offset = distinct ? 1e-4 * k : 0.0;
-          for (int j = 1; j <= nbc; ++j) cosines[static_cast<std::size_t>(j)] = (s.circles.phi(k, j) + offset) - own;
+          for (int j = 1; j <= nbc; ++j) cosines[static_cast<std::size_t>(j)] = s.circles.phi(k, j) - own;
           if (distinct) {
             const int from = k == i ? 2 : 1;
             for (int j = from; j <= nbc; j += 64) {
