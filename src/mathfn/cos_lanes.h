@@ -14,6 +14,22 @@ namespace tembrix::pmath::detail {
 
 namespace {
 
+// The table of sin(i pi/64) as two columns, high and low parts, for lookups
+// by lane.
+struct SinColumns {
+  alignas(64) double hi[33];
+  alignas(64) double lo[33];
+};
+
+constexpr SinColumns sin_columns = [] {
+  SinColumns c{};
+  for (int i = 0; i <= 32; ++i) {
+    c.hi[i] = sincos_constants::sin_table[i][0];
+    c.lo[i] = sincos_constants::sin_table[i][1];
+  }
+  return c;
+}();
+
 // Cosines of x[0..lanes-1] (1 <= lanes <= Lanes::width) into out[0..lanes-1];
 // returns the mask of lanes left undecided, whose out[k] holds x[k] (so that x
 // and out may be the same array). A register with any argument outside the
@@ -58,12 +74,10 @@ inline int cos_lanes(const double* x, double* out, int lanes) {
   const V rh = r.hi * flip;
   const V rl = r.lo * flip;
   const I ib = thirty_two - ia;
-  // sin_table[index][part]
-  const double* table = &sck::sin_table[0][0];
-  const V ah = Lanes::gather(table, ia << 1);
-  const V al = Lanes::gather(table, (ia << 1) + splat_i(1));
-  const V bh = Lanes::gather(table, ib << 1);
-  const V bl = Lanes::gather(table, (ib << 1) + splat_i(1));
+  const V ah = Lanes::lookup33(sin_columns.hi, ia);
+  const V al = Lanes::lookup33(sin_columns.lo, ia);
+  const V bh = Lanes::lookup33(sin_columns.hi, ib);
+  const V bl = Lanes::lookup33(sin_columns.lo, ib);
 
   const DdLanes z = two_prod_lanes(rh, rh);
   const DdLanes p = two_prod_lanes(bh, rh);
