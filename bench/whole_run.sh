@@ -48,7 +48,7 @@ seconds() {
   start=$(date +%s%N)
   "$@" >/dev/null
   end=$(date +%s%N)
-  echo $(((end - start) / 1000000)).$(printf '%03d' $(((end - start) % 1000000 / 1000))) | sed 's/^\./0./'
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
 }
 loop_time() { "$1" | sed -n 's/^[a-z_]*: \([0-9.]*\) s.*/\1/p'; }
 
