@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "equilibrium/circle_layout.h"
 #include "equilibrium/constants.h"
@@ -66,11 +70,7 @@ void count_circle(const double* cosines, double rho, int from, int nbc, Counts& 
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int ncirc = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const int nbc = argc > 2 ? std::atoi(argv[2]) : 1000;
+void count_paths(int ncirc, int nbc) {
   RunState s;
   set_fixed_names(s);
   s.params.ncirc = ncirc;
@@ -130,4 +130,23 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
+}
+
+}  // namespace
+
+// The layout writes its files (the phase file) to the working directory: it
+// runs in a scratch one.
+int main(int argc, char** argv) {
+  const int ncirc = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int nbc = argc > 2 ? std::atoi(argv[2]) : 1000;
+  std::string scratch = (std::filesystem::temp_directory_path() / "path-counts-XXXXXX").string();
+  if (!::mkdtemp(scratch.data())) {
+    std::perror("path_counts: scratch folder");
+    return 1;
+  }
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(scratch);
+  count_paths(ncirc, nbc);
+  std::filesystem::current_path(home);
+  std::filesystem::remove_all(scratch);
 }
