@@ -19,6 +19,8 @@ std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 // sincos_fast_fma's cosine lane by lane; an undecided out[k] is x[k] or
 // untouched, so x and out may be the same array.
 std::uint64_t cos_batch(const double* x, double* out, int n);
+// out[k] = num[k] / den[k] for k < n, 0 <= n <= 64 (out may be num or den).
+void quotients(const double* num, const double* den, double* out, int n);
 }  // namespace avx2
 
 // Eight lanes: AVX-512 (foundation and doubleword/quadword instructions).
@@ -26,6 +28,7 @@ namespace avx512 {
 std::uint64_t pow_threehalf_batch(const double* x, double* out, int n);
 std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 std::uint64_t cos_batch(const double* x, double* out, int n);
+void quotients(const double* num, const double* den, double* out, int n);
 }  // namespace avx512
 
 }  // namespace tembrix::pmath::detail
