@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "mathfn/cpu_features.h"
+#include "float_outcome.h"
 #include "mathfn/pow_threehalf.h"
+#include "mathfn/quotients.h"
 #include "mathfn/simd_batches.h"
 #include "mathfn/sincos_fast.h"
 
@@ -94,6 +97,43 @@ TEST(SimdBatches, EveryLaneIsTheScalarPathsAtEveryLength) {
           }
         }
       }
+    }
+  }
+}
+
+// The quotients through the widest path this CPU runs, against the scalar
+// division: bits, and the flags of exactly the divisions asked for (0/0,
+// x/0, an overflowing or inexact quotient in one position, exact ones
+// elsewhere), nothing written past n, in place too.
+TEST(SimdBatches, QuotientsAreTheScalarDivisionsWithTheirFlags) {
+  const double odd[][2] = {{0.0, 0.0}, {1.0, 0.0}, {1e300, 1e-300}, {1.0, 3.0}, {-0.0, 2.0}, {nan_, 1.0}};
+  for (int n = 0; n <= 72; n += (n < 18 ? 1 : 9)) {
+    for (int at = 0; at < n; at += (n > 18 ? 5 : 1)) {
+      const auto& pair = odd[static_cast<std::size_t>(n + at) % std::size(odd)];
+      std::vector<double> num(static_cast<std::size_t>(n) + 1, 6.0);
+      std::vector<double> den(static_cast<std::size_t>(n) + 1, 2.0);  // exact quotients elsewhere
+      num[static_cast<std::size_t>(at)] = pair[0];
+      den[static_cast<std::size_t>(at)] = pair[1];
+      std::vector<double> out(num.size(), -7.0);
+      const tembrix::test::FloatOutcome batch = tembrix::test::outcome_of([&] {
+        quotients_n(num.data(), den.data(), out.data(), n);
+        return 0.0;
+      });
+      const tembrix::test::FloatOutcome one = tembrix::test::outcome_of([&] {
+        const volatile double a = pair[0];
+        const volatile double b = pair[1];
+        return a / b;
+      });
+      EXPECT_EQ(batch.flags, one.flags) << "n=" << n << " at " << at;
+      EXPECT_EQ(bits(out[static_cast<std::size_t>(at)]), one.bits) << "n=" << n << " at " << at;
+      for (int k = 0; k < n; ++k) {
+        if (k != at) {
+          EXPECT_EQ(out[static_cast<std::size_t>(k)], 3.0) << "n=" << n << " k " << k;
+        }
+      }
+      EXPECT_EQ(out[static_cast<std::size_t>(n)], -7.0) << "written past n=" << n;
+      quotients_n(num.data(), den.data(), num.data(), n);  // in place
+      EXPECT_EQ(bits(num[static_cast<std::size_t>(at)]), one.bits) << "in place, n=" << n;
     }
   }
 }
