@@ -85,7 +85,7 @@ class Checker {
   }
 
   // The cosines of the arguments gathered since the last flush, as the matrix
-  // asks for them (in batches, four lanes at a time), against MPFR too.
+  // asks for them (in batches, eight or four lanes at a time), against MPFR too.
   void flush(Tally* t) {
     std::vector<double> got(batch_x_.size());
     tembrix::pmath::cr_cos_n(batch_x_.data(), got.data(), static_cast<int>(got.size()));

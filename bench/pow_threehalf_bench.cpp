@@ -1,6 +1,6 @@
 // The power 1.5 per call: the C library's pow(x, 1.5) against the fast path
 // one at a time (fused multiply-adds, and Dekker's products as on a CPU
-// without them) and in batches (four lanes), over bases the matrix forms.
+// without them) and in batches (eight or four lanes), over bases the matrix forms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,71 +1,93 @@
 #!/usr/bin/env bash
-# Whole-run benchmark of the largest case (1000 circles of 1000 bodies):
-# wall time, CPU time and peak memory of tembrix2, measured in the same run as
-# the references it is judged by, each for 10^9 terms divided by the core count
-# plus the time dd needs to write as many bytes as the run wrote:
-# - the bare loop of the C library's pow(b, 1.5) alone (the floor of an aligned
-#   run, whose rows share their cosines): goal tembrix2 <= 0.4 x that;
-# - the bare term loop of the program's own cos and pow (pmath::).
-# Usage: bench/whole_run.sh [ncirc] [nbc] [phases]    (defaults 1000 1000 aligned)
-#   TEMBRIX2=PATH times that binary instead of the bench build's (the portable
-#   build's build-portable/tembrix2, say); the references stay the same.
-#   phases "aligned": every circle at offset 0, so circles share their cosines;
-#   phases "distinct": offsets 1e-4*k read from QxStrfi0.dat, every cosine evaluated.
+# Whole-run benchmark of the largest case (1000 circles of 1000 bodies) against
+# the machine's arithmetic limit, measured in the same rounds:
+# - limit: bench/limit (10^9 terms (1 - c) / (b sqrt(b)) at full vector width on
+#   all cores) plus the time dd takes to write as many bytes as the state file;
+#   the yardstick of the aligned runs (every circle at offset 0, cosines shared);
+# - limit_cos: bench/limit_cos (the same terms with one vector-library cosine
+#   each) plus dd; the yardstick of the distinct runs (iphf = 1, offsets 1e-4 k
+#   read from QxStrfi0.dat, every cosine evaluated).
+# Each round runs the yardsticks and then the default and the portable build on
+# both cases, so that each ratio pairs figures taken together; the machine may
+# be shared, so the rounds are repeated and the medians printed with the range.
+# Usage: bench/whole_run.sh [rounds]    (default 5)
+#   DEFAULT=PATH and PORTABLE=PATH time other binaries than the bench build's
+#   and the portable build's tembrix2 (built here when missing).
 set -euo pipefail
-bin=${TEMBRIX2:+$(realpath "$TEMBRIX2")}
 cd "$(dirname "$0")/.."
-bin=${bin:-$PWD/build-bench/tembrix2}
-ncirc=${1:-1000}
-nbc=${2:-1000}
-phases=${3:-aligned}
-iphf=0
-[ "$phases" = distinct ] && iphf=1
+rounds=${1:-5}
 cmake --preset bench >/dev/null
-cmake --build --preset bench >/dev/null
+cmake --build --preset bench --target tembrix2 tembrix2-params limit limit_cos >/dev/null
+default_bin=${DEFAULT:-$PWD/build-bench/tembrix2}
+portable_bin=${PORTABLE:-}
+if [ -z "$portable_bin" ]; then
+  cmake --preset portable >/dev/null
+  cmake --build --preset portable --target tembrix2 >/dev/null
+  portable_bin=$PWD/build-portable/tembrix2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A run where eps ends nothing early would spend its time in the refinement:
 # keep the usual tolerance so the matrix and the output dominate.
-"$PWD/build-bench/tembrix2-params" write ncirc="$ncirc" nbc="$nbc" drad=1.0 iradf=0 fradii=radii.dat \
-  omtot=2.0D30 fcen=0.99 iphase=1 iphf="$iphf" period=1.0 eps=1.0D-12 maxit=100 tilt=0.1 dens=2000.0 \
-  hval=0.01 fstate=state.dat itag=1 -o "$work/Tembrix2.dat"
+for phases in aligned distinct; do
+  iphf=0
+  [ "$phases" = distinct ] && iphf=1
+  mkdir -p "$work/$phases"
+  build-bench/tembrix2-params write ncirc=1000 nbc=1000 drad=1.0 iradf=0 fradii=radii.dat omtot=2.0D30 fcen=0.99 \
+    iphase=1 iphf="$iphf" period=1.0 eps=1.0D-12 maxit=100 tilt=0.1 dens=2000.0 hval=0.01 fstate=state.dat itag=1 \
+    -o "$work/$phases/Tembrix2.dat"
+  python3 -c "
+with open('$work/$phases/QxStrfi0.dat', 'w') as f:
+    for k in range(1, 1001): f.write(f'{k} {1e-4 * k!r}\\n')"
+done
 
-python3 -c "
-with open('$work/QxStrfi0.dat', 'w') as f:
-    for k in range(1, $ncirc + 1): f.write(f'{k} {1e-4 * k!r}\\n')"
-
-cores=$(nproc)
-echo "cores: $cores, case: $ncirc x $nbc, $phases phase offsets"
-# The bare loops of the equilibrium benchmark, on one core, in seconds per term.
-per_term() {
-  build-bench/bench/equilibrium_bench --benchmark_filter="$1" --benchmark_format=json 2>/dev/null |
-    python3 -c "import json,sys; print(json.load(sys.stdin)['benchmarks'][0]['per_term'])"
+# seconds COMMAND...: the wall time of one run, to the millisecond.
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
 }
-terms=$((ncirc * ncirc * nbc))
-pow_term=$(per_term '^BM_BarePowLoop')
-pow_bare=$(python3 -c "print($pow_term * $terms / $cores)")
-echo "bare std::pow loop: $pow_term s/term -> $pow_bare s for $terms terms on $cores cores"
-term=$(per_term '^BM_BareTermLoop')
-bare=$(python3 -c "print($term * $terms / $cores)")
-echo "bare pmath cos+pow loop: $term s/term -> $bare s for $terms terms on $cores cores"
+loop_time() { "$1" | sed -n 's/^[a-z_]*: \([0-9.]*\) s.*/\1/p'; }
 
-start=$(date +%s.%N)
-( cd "$work" && /usr/bin/time -f "%M %U %S" -o "$work/rss" "$bin" )
-end=$(date +%s.%N)
-wall=$(python3 -c "print($end - $start)")
-read -r peak_kb user sys < <(tail -n 1 "$work/rss")
-state_bytes=$(wc -c < "$work/state.dat")
-echo "$bin: wall $wall s, CPU $user s user + $sys s system, peak memory $((peak_kb / 1024)) MB," \
-  "initial-state file $state_bytes bytes"
+echo "cores: $(nproc), case: 1000 x 1000, rounds: $rounds"
+log=$work/rounds.txt
+for round in $(seq "$rounds"); do
+  limit=$(loop_time build-bench/bench/limit)
+  limit_cos=$(loop_time build-bench/bench/limit_cos)
+  row="$limit $limit_cos"
+  for phases in aligned distinct; do
+    for bin in "$default_bin" "$portable_bin"; do
+      row="$row $(cd "$work/$phases" && seconds "$bin")"
+    done
+  done
+  bytes=$(wc -c <"$work/aligned/state.dat")
+  dd_time=$(seconds dd if=/dev/zero of="$work/dd.out" bs=4M count=$(((bytes + 4194303) / 4194304)) status=none)
+  rm -f "$work/dd.out"
+  echo "$row $dd_time $bytes" | tee -a "$log" | sed "s/^/round $round: limit limit_cos aligned(default portable) distinct(default portable) dd bytes = /"
+done
 
-ddstart=$(date +%s.%N)
-dd if=/dev/zero of="$work/dd.out" bs=4M count=$(( (state_bytes + 4194303) / 4194304 )) status=none
-ddend=$(date +%s.%N)
-ddtime=$(python3 -c "print($ddend - $ddstart)")
-echo "dd of the same bytes: $ddtime s"
-python3 -c "
-floor = $pow_bare + $ddtime
-print(f'std::pow floor (bare/cores + dd): {floor:.2f} s; tembrix2 / floor = {$wall / floor:.3f} (goal <= 0.4)')
-target = $bare + $ddtime
-print(f'pmath loop (bare/cores + dd): {target:.2f} s; tembrix2 / that = {$wall / target:.3f}')"
+python3 - "$log" <<'EOF'
+import statistics, sys
+rows = [list(map(float, line.split())) for line in open(sys.argv[1])]
+def show(name, values, unit=""):
+    print(f"{name:<44} median {statistics.median(values):7.3f}{unit}   range {min(values):.3f}-{max(values):.3f}{unit}")
+cols = list(zip(*rows))
+limit = [r[0] + r[6] for r in rows]
+limit_cos = [r[1] + r[6] for r in rows]
+show("limit loop", cols[0], " s")
+show("limit_cos loop", cols[1], " s")
+show(f"dd of {int(rows[0][7])} bytes", cols[6], " s")
+show("limit (loop + dd)", limit, " s")
+show("limit_cos (loop + dd)", limit_cos, " s")
+names = ["aligned, default build", "aligned, portable build", "distinct, default build", "distinct, portable build"]
+for c, name in enumerate(names):
+    show(name, cols[2 + c], " s")
+print("ratios, round by round (goal):")
+show("aligned, default / limit (<= 1.5)", [r[2] / l for r, l in zip(rows, limit)])
+show("aligned, portable / limit (<= 1.3)", [r[3] / l for r, l in zip(rows, limit)])
+show("distinct, portable / limit_cos (<= 1.5)", [r[5] / l for r, l in zip(rows, limit_cos)])
+show("distinct, default / limit_cos", [r[4] / l for r, l in zip(rows, limit_cos)])
+EOF

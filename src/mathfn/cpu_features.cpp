@@ -7,6 +7,7 @@ namespace {
 struct Features {
   bool fma = false;
   bool avx2_fma = false;
+  bool avx512 = false;
 };
 
 // Asked once. __builtin_cpu_init first: a caller may run in a static
@@ -17,6 +18,9 @@ Features detect() {
   __builtin_cpu_init();
   f.fma = __builtin_cpu_supports("fma");
   f.avx2_fma = f.fma && __builtin_cpu_supports("avx2");
+  // The compiler's runtime reports AVX-512 only where the system saves the
+  // mask and wide registers.
+  f.avx512 = f.avx2_fma && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
   return f;
 }
@@ -31,5 +35,7 @@ const Features& features() {
 bool has_fma() { return features().fma; }
 
 bool has_avx2_fma() { return features().avx2_fma; }
+
+bool has_avx512() { return features().avx512; }
 
 }  // namespace tembrix::pmath::cpu

@@ -21,4 +21,9 @@ bool has_fma();
 // together; false elsewhere.
 bool has_avx2_fma();
 
+// True on an x86-64 CPU with AVX-512 foundation and doubleword/quadword
+// instructions (whose operating system saves their registers), AVX2 and FMA3,
+// which the eight-lane paths need together; false elsewhere.
+bool has_avx512();
+
 }  // namespace tembrix::pmath::cpu

@@ -10,7 +10,7 @@ double cr_pow_third(double x);
 double cr_pow_threehalf(double x);
 
 // out[k] = cr_pow_threehalf(x[k]) for k = 0..n-1 (n >= 0), bits and flags,
-// four at a time where the CPU has AVX2.
+// eight at a time where the CPU has AVX-512, four where it has AVX2.
 void cr_pow_threehalf_n(const double* x, double* out, int n);
 
 // x^y rounded to the nearest double for any other exponent.

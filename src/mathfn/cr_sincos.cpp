@@ -5,12 +5,15 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cfloat>
 #include <cstdint>
 
 #include "mathfn/cpu_features.h"
 #include "mathfn/mpfr_thread_cache.h"
+#include "mathfn/simd_batches.h"
 #include "mathfn/sincos_kernel.h"
 
 namespace tembrix::pmath {
@@ -107,23 +110,31 @@ double cr_cos(double x) {
 }
 
 void cr_cos_n(const double* x, double* out, int n) {
-  int k = 0;
+  // The widest batch the CPU runs; the lanes it leaves undecided (about 3 in
+  // 10^6, and registers holding an argument outside the fast range) take the
+  // whole function after each pass.
+  using Batch = std::uint64_t (*)(const double*, double*, int);
+  static const Batch batch = [] {
+    Batch b = nullptr;
 #if TEMBRIX_X86_PATHS
-  static const bool has_avx2 = cpu::has_avx2_fma();
-  if (has_avx2) {
-    // The lanes left undecided (about 3 in 10^6, and groups holding an argument
-    // outside the fast range) take the whole function after each pass.
-    for (; k + 4 <= n;) {
-      const int span = (n - k) < 64 ? ((n - k) & ~3) : 64;
-      for (std::uint64_t undecided = detail::cos_batch_avx2(x + k, out + k, span); undecided != 0;
-           undecided &= undecided - 1) {
-        const int lane = k + __builtin_ctzll(undecided);
+    if (cpu::has_avx512()) {
+      b = detail::avx512::cos_batch;
+    } else if (cpu::has_avx2_fma()) {
+      b = detail::avx2::cos_batch;
+    }
+#endif
+    return b;
+  }();
+  int k = 0;
+  if (batch != nullptr) {
+    for (; k < n; k += 64) {
+      const int span = std::min(64, n - k);
+      for (std::uint64_t undecided = batch(x + k, out + k, span); undecided != 0; undecided &= undecided - 1) {
+        const int lane = k + std::countr_zero(undecided);
         out[lane] = cr_cos(x[lane]);
       }
-      k += span;
     }
   }
-#endif
   for (; k < n; ++k) out[k] = cr_cos(x[k]);
 }
 

@@ -8,8 +8,9 @@ namespace tembrix::pmath {
 double cr_sin(double x);
 double cr_cos(double x);
 
-// out[k] = cr_cos(x[k]) for k = 0..n-1 (n >= 0), bits and flags, four at a time
-// where the CPU has AVX2 and fused multiply-adds. x and out may be the same array.
+// out[k] = cr_cos(x[k]) for k = 0..n-1 (n >= 0), bits and flags, eight at a
+// time where the CPU has AVX-512, four where it has AVX2 and fused
+// multiply-adds. x and out may be the same array.
 void cr_cos_n(const double* x, double* out, int n);
 
 }  // namespace tembrix::pmath

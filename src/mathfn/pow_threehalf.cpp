@@ -18,22 +18,27 @@
 //    i.e. below 2^-101.9 relative: far below 2^-100.
 // 2. Rounding. y = fl(p + lo) and t = lo - (y - p) is its exact error (p is the
 //    larger), so x^1.5 = y + t + d with |d| < 2^-101.9 |y| < 2^-48 ulp(y).
-//    We accept y when fl(y + fl(t * 69/64)) == y, i.e. |t| <= (64/69) of the half
+//    We accept y when fl(y + fl(t * 33/32)) == y, i.e. |t| <= (32/33) of the half
 //    gap to the neighbour on t's side (up to a relative 2^-52). Then x^1.5 lies
 //    inside the rounding interval of y, so y is the correctly rounded x^1.5, and
-//    at least (5/69) of a half gap = 5/138 ULP (0.0362, less 2^-48) away from
-//    either midpoint, whichever binade that neighbour is in.
+//    at least (1/33) of a half gap = 1/66 ULP (0.01515, less 2^-48) away from
+//    either midpoint, whichever binade that neighbour is in. The other 1/33 of
+//    the arguments (3.0 %) go to the library.
 // 3. The C library. glibc's pow (2.28 and later) states its worst case as
 //    0.54 ULP: at most 0.509 ULP (0.511 without fused multiply-adds) from its
 //    final exp, plus |y log x| times its log's relative error of 1.3 * 2^-68
 //    (1.5 * 2^-68), times 2^53 ULP. For 2^-64 <= x < 2^64, |1.5 log x| < 66.6
 //    and the excess over 0.5 ULP is below 0.011 + 66.6 * 1.5 * 2^-15 = 0.0141
-//    ULP. A value 0.0362 ULP or more from every midpoint has y's neighbours at
-//    more than 0.5 + 0.0362 ULP from it, out of the library's reach: the
-//    library must return y too. The margin is 2.6 times that excess, and over
-//    the whole range the largest excess seen is far smaller (bench/: the
-//    verification program measures it, and compares 10^9 arguments under both
-//    of the library's code paths).
+//    ULP on either of its code paths. A value 1/66 ULP (0.01515) or more from
+//    every midpoint has y's neighbours at more than 0.5 + 0.01515 ULP from it,
+//    out of the library's reach: the library must return y too. The margin is
+//    1.07 times that bound, and 1.36 times the largest excess seen (0.0111 ULP
+//    without fused multiply-adds, 0.0092 with them: bench/'s verification
+//    program measures it over 10^9 arguments under each of the library's code
+//    paths). The test of this file checks the bound against MPFR on random
+//    arguments and on arguments built within 10^-6 ULP of a midpoint. (The
+//    margin was 69/64, 2.6 times the bound, before: 7.25 % of the arguments
+//    went to the library, whose pow then took 29 % of an aligned run's time.)
 // 4. Range. The fast path takes 2^-64 <= x < 2^64 only (the matrix's bases lie
 //    well inside it): no step overflows or underflows and every product error
 //    above is exact. Zero, subnormals, negative, infinite and NaN arguments and
@@ -53,39 +58,15 @@
 
 #include "mathfn/cpu_features.h"
 #include "mathfn/double_double.h"
+#include "mathfn/pow_threehalf_limits.h"
 #include "mathfn/pow_threehalf_paths.h"
-
-#if TEMBRIX_X86_PATHS
-#include <immintrin.h>
-#endif
+#include "mathfn/simd_batches.h"
 
 namespace tembrix::pmath {
 
 namespace {
 
-// Where the fast path may answer and how far from a midpoint: it takes
-// low <= bits(x) < high (doubles that are positive and finite order like their
-// bits; everything negative, infinite or NaN falls outside), and y when
-// t * margin does not move it.
-struct Limits {
-  std::uint64_t low;
-  std::uint64_t high;
-  double margin;
-};
-
-constexpr std::uint64_t bits_of_power_of_two(int e) { return static_cast<std::uint64_t>(1023 + e) << 52; }
-
-// Agreeing with the library: 2^-64 <= x < 2^64, |t| below 64/69 of a half gap
-// (see above).
-constexpr Limits library_limits{bits_of_power_of_two(-64), bits_of_power_of_two(64), 69.0 / 64.0};
-// Without a library to agree with, the margin covers the fast value's own error
-// only: |t| * (1 + 2^-40) within the half gap h leaves |t| <= h (1 - 2^-41), and
-// the error d of step 1 is below 2^-101.9 |y| <= 2^-47.9 h (a gap is at least
-// 2^-53 |y|), so y + t + d stays strictly inside y's rounding interval: y is the
-// correctly rounded x^1.5. Undecided are only values within 2^-41 of a half gap
-// of a midpoint, and the exact midpoints themselves. No library error bounds
-// the range here: 2^-600 <= x < 2^600 keeps x^1.5 within [2^-900, 2^900].
-constexpr Limits tight_limits{bits_of_power_of_two(-600), bits_of_power_of_two(600), 1.0 + 0x1p-40};
+using threehalf_limits::Limits;
 
 bool in_range(double x, const Limits& l) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
@@ -142,71 +123,62 @@ __attribute__((target("fma"))) bool try_fma_with(double x, double* out, const Li
   return round_threehalf(s, r, xs.hi, xs.lo, limits.margin, out);
 }
 
-// Lanes outside the range compute on 1.0: every step is exact, so they raise
-// no flag. Inlined into the batch below, which is compiled for the same
-// instructions.
-template <Limits l>
-__attribute__((target("avx2,fma"), always_inline)) inline int lanes4_avx2(const double* x, double* out) {
-  const __m256d v = _mm256_loadu_pd(x);
-  const __m256i bits = _mm256_castpd_si256(v);
-  const __m256i low = _mm256_set1_epi64x(static_cast<long long>(l.low) - 1);
-  const __m256i high = _mm256_set1_epi64x(static_cast<long long>(l.high));
-  // Signed compares: a negative double has a negative pattern, below low.
-  const __m256i in = _mm256_and_si256(_mm256_cmpgt_epi64(bits, low), _mm256_cmpgt_epi64(high, bits));
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d xv = _mm256_blendv_pd(one, v, _mm256_castsi256_pd(in));
-  const __m256d s = _mm256_sqrt_pd(xv);
-  const __m256d r = _mm256_fnmadd_pd(s, s, xv);
-  const __m256d p = _mm256_mul_pd(xv, s);
-  const __m256d e = _mm256_fmsub_pd(xv, s, p);
-  const __m256d lo = _mm256_add_pd(e, _mm256_mul_pd(_mm256_mul_pd(r, s), _mm256_set1_pd(0.5)));
-  const __m256d y = _mm256_add_pd(p, lo);
-  const __m256d t = _mm256_sub_pd(lo, _mm256_sub_pd(y, p));
-  const __m256d z = _mm256_add_pd(y, _mm256_mul_pd(t, _mm256_set1_pd(l.margin)));
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d exact = _mm256_and_pd(_mm256_cmp_pd(r, zero, _CMP_EQ_OQ), _mm256_cmp_pd(e, zero, _CMP_EQ_OQ));
-  const __m256d ok = _mm256_andnot_pd(exact, _mm256_and_pd(_mm256_cmp_pd(z, y, _CMP_EQ_OQ), _mm256_castsi256_pd(in)));
-  _mm256_storeu_pd(out, y);
-  return ~_mm256_movemask_pd(ok) & 0xf;
-}
-
-__attribute__((target("avx2,fma"))) int try4_avx2(const double* x, double* out) {
-  return lanes4_avx2<library_limits>(x, out);
-}
-
-template <Limits l>
-__attribute__((target("avx2,fma"))) std::uint64_t batch_avx2(const double* x, double* out, int n) {
-  std::uint64_t undecided = 0;
-  for (int g = 0; g < n; g += 4) undecided |= static_cast<std::uint64_t>(lanes4_avx2<l>(x + g, out + g)) << g;
-  return undecided;
-}
-
-std::uint64_t try_batch_avx2(const double* x, double* out, int n) { return batch_avx2<library_limits>(x, out, n); }
-std::uint64_t try_batch_tight_avx2(const double* x, double* out, int n) { return batch_avx2<tight_limits>(x, out, n); }
-
 #else
 bool try_fma_with(double x, double* out, const Limits& limits) { return try_portable_with(x, out, limits); }
-int try4_avx2(const double*, double*) { return 0xf; }
-std::uint64_t try_batch_avx2(const double*, double*, int n) { return n == 64 ? ~0ull : (1ull << n) - 1; }
-std::uint64_t try_batch_tight_avx2(const double*, double*, int n) { return n == 64 ? ~0ull : (1ull << n) - 1; }
 #endif
 
-bool try_portable(double x, double* out) { return try_portable_with(x, out, library_limits); }
-bool try_fma(double x, double* out) { return try_fma_with(x, out, library_limits); }
+bool try_portable(double x, double* out) { return try_portable_with(x, out, threehalf_limits::library); }
+bool try_fma(double x, double* out) { return try_fma_with(x, out, threehalf_limits::library); }
 
 }  // namespace threehalf_paths
 
 namespace {
 
+// A batch kernel of simd_batches.h.
+using Batch = std::uint64_t (*)(const double* x, double* out, int n);
+
+// The scalar path, one argument at a time: the batch of a CPU without vector
+// paths.
+template <const Limits& l>
+std::uint64_t scalar_batch(const double* x, double* out, int n) {
+  std::uint64_t undecided = 0;
+  for (int k = 0; k < n; ++k) {
+    const bool decided = cpu::has_fma() ? threehalf_paths::try_fma_with(x[k], out + k, l)
+                                        : threehalf_paths::try_portable_with(x[k], out + k, l);
+    if (!decided) undecided |= std::uint64_t{1} << k;
+  }
+  return undecided;
+}
+
 struct Cpu {
   bool fma = false;
   bool avx2 = false;
+  bool avx512 = false;
+  Batch library = scalar_batch<threehalf_limits::library>;
+  Batch tight = scalar_batch<threehalf_limits::tight>;
 };
 
-// A copy of the answers in this file, read on every call.
-Cpu detect_cpu() { return {cpu::has_fma(), cpu::has_avx2_fma()}; }
+// A copy of the answers in this file, read on every call: the widest batch the
+// CPU runs.
+Cpu detect_cpu() {
+  Cpu c;
+  c.fma = cpu::has_fma();
+  c.avx2 = cpu::has_avx2_fma();
+  c.avx512 = cpu::has_avx512();
+#if TEMBRIX_X86_PATHS
+  if (c.avx512) {
+    c.library = detail::avx512::pow_threehalf_batch;
+    c.tight = detail::avx512::pow_threehalf_tight_batch;
+  } else if (c.avx2) {
+    c.library = detail::avx2::pow_threehalf_batch;
+    c.tight = detail::avx2::pow_threehalf_tight_batch;
+  }
+#endif
+  return c;
+}
 
-// Zero-initialised before the detection runs: the portable path, still correct.
+// Zero-initialised before the detection runs: the scalar paths without fused
+// multiply-adds, still correct (the callers replace a null batch).
 const Cpu machine = detect_cpu();
 
 }  // namespace
@@ -214,6 +186,7 @@ const Cpu machine = detect_cpu();
 namespace threehalf_paths {
 bool fma_available() { return machine.fma; }
 bool avx2_available() { return machine.avx2; }
+bool avx512_available() { return machine.avx512; }
 }  // namespace threehalf_paths
 
 bool try_pow_threehalf(double x, double* out) {
@@ -221,21 +194,12 @@ bool try_pow_threehalf(double x, double* out) {
 }
 
 bool try_pow_threehalf_tight(double x, double* out) {
-  return machine.fma ? threehalf_paths::try_fma_with(x, out, tight_limits)
-                 : threehalf_paths::try_portable_with(x, out, tight_limits);
+  return machine.fma ? threehalf_paths::try_fma_with(x, out, threehalf_limits::tight)
+                     : threehalf_paths::try_portable_with(x, out, threehalf_limits::tight);
 }
 
 std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n) {
-  std::uint64_t undecided = 0;
-  int k = 0;
-  if (machine.avx2) {
-    k = n & ~3;
-    undecided = threehalf_paths::try_batch_tight_avx2(x, out, k);
-  }
-  for (; k < n; ++k) {
-    if (!try_pow_threehalf_tight(x[k], out + k)) undecided |= std::uint64_t{1} << k;
-  }
-  return undecided;
+  return (machine.tight != nullptr ? machine.tight : scalar_batch<threehalf_limits::tight>)(x, out, n);
 }
 
 double libc_pow_threehalf(double x) {
@@ -245,24 +209,18 @@ double libc_pow_threehalf(double x) {
 }
 
 void libc_pow_threehalf_n(const double* x, double* out, int n) {
-  int k = 0;
-#if TEMBRIX_X86_PATHS
-  if (machine.avx2) {
-    // The undecided lanes of up to 64 arguments are gathered in one mask and
-    // handed to the library after the fast pass: a branch per lane group that
-    // needs the library (a quarter of them) would be mispredicted as often.
-    while (k + 4 <= n) {
-      const int span = std::min(64, (n - k) & ~3);
-      std::uint64_t undecided = threehalf_paths::try_batch_avx2(x + k, out + k, span);
-      for (; undecided != 0; undecided &= undecided - 1) {
-        const int lane = k + std::countr_zero(undecided);
-        out[lane] = std::pow(x[lane], 1.5);
-      }
-      k += span;
+  // The undecided lanes of up to 64 arguments are gathered in one mask and
+  // handed to the library after the fast pass: a branch per lane group that
+  // needs the library would be mispredicted about as often as it is taken.
+  const Batch library = machine.library != nullptr ? machine.library : scalar_batch<threehalf_limits::library>;
+  for (int k = 0; k < n; k += 64) {
+    const int span = std::min(64, n - k);
+    for (std::uint64_t undecided = library(x + k, out + k, span); undecided != 0;
+         undecided &= undecided - 1) {
+      const int lane = k + std::countr_zero(undecided);
+      out[lane] = std::pow(x[lane], 1.5);
     }
   }
-#endif
-  for (; k < n; ++k) out[k] = libc_pow_threehalf(x[k]);
 }
 
 }  // namespace tembrix::pmath

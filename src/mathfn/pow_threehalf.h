@@ -16,8 +16,8 @@ bool try_pow_threehalf(double x, double* out);
 // in the fast range. For the correctly rounded x^1.5 of the portable build.
 bool try_pow_threehalf_tight(double x, double* out);
 
-// try_pow_threehalf_tight for x[0..n-1], 0 <= n <= 64, four at a time where the
-// CPU has AVX2: stores out[k] where decided and returns a mask with bit k set
+// try_pow_threehalf_tight for x[0..n-1], 0 <= n <= 64, eight at a time where
+// the CPU has AVX-512, four where it has AVX2: stores out[k] where decided and returns a mask with bit k set
 // where not (out[k] is then left for the caller to replace).
 std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n);
 
@@ -25,8 +25,9 @@ std::uint64_t try_pow_threehalf_tight_n(const double* x, double* out, int n);
 // computed by the fast path wherever that path decides.
 double libc_pow_threehalf(double x);
 
-// out[k] = libc_pow_threehalf(x[k]) for k = 0..n-1 (n >= 0), four at a time where
-// the CPU has AVX2; each undecided lane goes to the C library on its own.
+// out[k] = libc_pow_threehalf(x[k]) for k = 0..n-1 (n >= 0), eight at a time
+// where the CPU has AVX-512, four where it has AVX2; each undecided lane goes
+// to the C library on its own.
 void libc_pow_threehalf_n(const double* x, double* out, int n);
 
 }  // namespace tembrix::pmath

@@ -65,6 +65,11 @@ std::vector<Layout> layouts() {
   all.push_back({"alternating offsets", 13, 17, alternating(13, 3.141592653589793 / 17), evenly(13, 0.3)});
   all.push_back({"no offsets", 9, 32, std::vector<double>(9, 0.0), evenly(9, 0.5)});
   all.push_back({"one body per circle", 11, 1, alternating(11, 1.0), evenly(11, 0.1)});
+  // A row sums the other circles of a class eight at a time: 7, 8, 9, 16 and 17 others.
+  for (int n : {8, 9, 10, 17, 18}) {
+    all.push_back({"one class of " + std::to_string(n), n, 5, std::vector<double>(static_cast<std::size_t>(n), 0.0),
+                   evenly(n, 0.2)});
+  }
   std::vector<double> offsets, radii;
   for (int k = 1; k <= 20; ++k) {
     offsets.push_back(angle(rng));
@@ -97,13 +102,13 @@ TEST(Matrix, ThreadedBuildMatchesSerialLoopsBitForBit) {
   }
 }
 
-// A circle's powers are taken four lanes and 64 bodies at a time: body counts
-// below, at and above both (the own circle starts at body 2, one lane later),
+// A circle's powers are taken eight (or four) lanes and 64 bodies at a time:
+// body counts below, at and above each (the own circle starts at body 2, one lane later),
 // radius ratio 3 with no offsets so that body 1 sees b = 4, an exact power the
 // fast path leaves to the C library, and a coincident pair whose lanes divide
 // by zero, with the same flags as the serial loops.
 TEST(Matrix, BatchedPowersMatchSerialLoopsAcrossLaneAndBatchEdges) {
-  for (int nbc : {1, 2, 3, 4, 5, 6, 7, 8, 9, 63, 64, 65, 66, 67, 128, 129}) {
+  for (int nbc : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 63, 64, 65, 66, 67, 128, 129}) {
     for (bool coincident : {false, true}) {
       const std::vector<double> offsets = {0.0, 0.0, 0.25, 0.0};
       const std::vector<double> radii = {1.0e11, 3.0e11, 3.7e11, coincident ? 3.0e11 : 9.1e11};

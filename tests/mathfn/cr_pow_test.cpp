@@ -179,13 +179,13 @@ TEST(CrPow, ThirdFastPathEdges) {
 }
 
 // The batch of x^1.5 against one call at a time: the lengths around its lanes
-// of four and its spans of 64, with a base the fast lanes cannot decide (a
+// (four or eight) and its spans of 64, with a base the fast lanes cannot decide (a
 // special, an exact power, a midpoint, a subnormal) in every position.
 TEST(CrPow, ThreehalfBatchesMatchOneAtATime) {
   const double odd[] = {4.0, -1.0, 0.0, quiet_nan, 0x1p-1074, 43291044225.0, inf, 0x1p700};
   std::mt19937_64 rng(5);
   std::uniform_real_distribution<double> base(1e-5, 4e6);
-  for (int n : {0, 1, 3, 4, 5, 63, 64, 65, 67, 68, 129}) {
+  for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 67, 68, 72, 129}) {
     for (int at = 0; at < n; at += (n > 8 ? 7 : 1)) {
       std::vector<double> x(static_cast<std::size_t>(n) + 1);
       for (double& v : x) v = base(rng);

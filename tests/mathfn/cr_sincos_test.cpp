@@ -218,11 +218,11 @@ TEST(CrSinCos, ValuesNearAMidpointAreExact) {
   EXPECT_GE(undecided, static_cast<int>(rows.size()));
 }
 
-// The cosine in batches (four lanes at a time where the CPU allows) against one
+// The cosine in batches (eight or four lanes at a time where the CPU allows) against one
 // call at a time, bits and flags: chunks of every length around the lanes and
 // the spans of 64, in place and apart, over random angles, arguments near the
 // step boundaries, values too near a midpoint to decide fast, and arguments
-// outside the fast range (which send their whole group of four the slow way).
+// outside the fast range (which send their whole register the slow way).
 TEST(CrSinCos, CosineBatchesMatchOneAtATime) {
   std::vector<double> args = {0.0, -0.0, 1e-10, 0x1p-27, std::nextafter(0x1p-27, 0.0), -0x1p-27,
                               tembrix::pmath::sincos_constants::fast_max,
@@ -241,13 +241,13 @@ TEST(CrSinCos, CosineBatchesMatchOneAtATime) {
 
   std::vector<double> one(args.size());
   for (std::size_t k = 0; k < args.size(); ++k) one[k] = cr_cos(args[k]);
-  const int lengths[] = {1, 3, 4, 5, 8, 63, 64, 65, 67, 68, 128, 129, 131};
+  const int lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 67, 68, 72, 128, 129, 131};
   std::vector<double> apart(args.size(), -7.0);
   std::vector<double> in_place = args;
   long mismatches = 0;
   std::size_t at = 0;
   for (int c = 0; at < args.size(); ++c) {
-    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[c % 13]), args.size() - at));
+    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[static_cast<std::size_t>(c) % std::size(lengths)]), args.size() - at));
     int want_flags = 0;
     for (int k = 0; k < n; ++k) {
       double y = 0;

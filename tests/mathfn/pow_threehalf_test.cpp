@@ -2,7 +2,9 @@
 // the same IEEE flags on every path (Dekker's products, fused multiply-adds,
 // four lanes), and the fast path declining exactly where it must.
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -165,21 +167,21 @@ TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(z), want.bits) << "portable x=" << std::hexfloat << x;
     }
   }
-  // About 5/69 of the in-range arguments lie within 5/138 ULP of a midpoint.
-  EXPECT_GT(decided, in_range * 0.91);
-  EXPECT_LT(decided, in_range * 0.94);
+  // About 1/33 of the in-range arguments lie within 1/66 ULP of a midpoint.
+  EXPECT_GT(decided, in_range * 0.965);
+  EXPECT_LT(decided, in_range * 0.975);
 }
 
-// The batch entry crosses its four lanes and its spans of 64: every length
-// 0..13 and the lengths around 64 and 128, with undecided arguments
+// The batch entry crosses its lanes (four or eight) and its spans of 64: every
+// length 0..17 and the lengths around 24, 32, 64 and 128, with undecided arguments
 // (library-only) put in every position, and nothing written past n.
 TEST(PowThreehalf, BatchesOfEveryLengthMatchOneAtATime) {
   const double odd[] = {4.0, -1.0, 0.0, nan_, 0x1p-1074, 43291044225.0, inf};
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> base(1e-5, 4e6);
   std::vector<int> lengths;
-  for (int n = 0; n <= 13; ++n) lengths.push_back(n);
-  for (int n : {60, 63, 64, 65, 67, 68, 69, 127, 128, 129, 131, 132}) lengths.push_back(n);
+  for (int n = 0; n <= 17; ++n) lengths.push_back(n);
+  for (int n : {23, 24, 25, 31, 32, 33, 60, 63, 64, 65, 67, 68, 69, 72, 73, 127, 128, 129, 131, 132}) lengths.push_back(n);
   for (int n : lengths) {
     for (int at = 0; at < n; ++at) {
       std::vector<double> x(static_cast<std::size_t>(n) + 1);
@@ -200,6 +202,101 @@ TEST(PowThreehalf, BatchesOfEveryLengthMatchOneAtATime) {
       EXPECT_EQ(out[static_cast<std::size_t>(n)], -7.0) << "written past n=" << n;
     }
   }
+}
+
+// x = a^2 with x^1.5 = a^3 exactly and a^3 = (midpoint + d) for a given odd
+// d, in units of 2^-25 ULP: a^3 has 78 bits and its low 25 (below the 53 a
+// double keeps) are 2^24 + d. Odd numbers have one cube root modulo 2^25, so a
+// = r + j 2^25 for r that root; returns 0 when no such a gives 78 bits.
+double midpoint_argument(std::int64_t d) {
+  constexpr int k = 25;
+  constexpr std::uint64_t mod = std::uint64_t{1} << k;
+  const std::uint64_t c = ((std::uint64_t{1} << (k - 1)) + static_cast<std::uint64_t>(d)) & (mod - 1);
+  // The cube root of c modulo 2^k by Newton's steps on r^3 = c, each doubling
+  // the correct low bits (r = c is right modulo 8 for odd c).
+  std::uint64_t r = c;
+  for (int i = 0; i < 5; ++i) {
+    const std::uint64_t r2 = (r * r) & (mod - 1);
+    // r <- r - (r^3 - c) / (3 r^2), the division by the inverse of 3 r^2 mod 2^k.
+    std::uint64_t inv = 1;
+    const std::uint64_t t = (3 * r2) & (mod - 1);
+    for (int j = 0; j < 6; ++j) inv = (inv * (2 - t * inv)) & (mod - 1);
+    r = (r - (((r2 * r - c) & (mod - 1)) * inv)) & (mod - 1);
+  }
+  for (std::uint64_t a = r; a < (std::uint64_t{1} << 27); a += mod) {
+    const unsigned __int128 cube = static_cast<unsigned __int128>(a) * a * a;
+    if (cube >> 77 == 1) return static_cast<double>(a * a);
+  }
+  return 0.0;
+}
+
+// |library(x) - x^1.5| in ULP of the library's result, by MPFR with 200 bits.
+double library_error_in_ulp(double x) {
+  const double got = std::pow(x, 1.5);
+  mpfr_t mx, exact;
+  mpfr_inits2(200, mx, exact, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(mx, x, MPFR_RNDN);
+  mpfr_sqrt(exact, mx, MPFR_RNDN);
+  mpfr_mul(exact, exact, mx, MPFR_RNDN);
+  // The gap on the exact value's side of the result.
+  const bool above = mpfr_cmp_d(exact, got) > 0;
+  const double gap = above ? std::nextafter(got, inf) - got : got - std::nextafter(got, 0.0);
+  mpfr_sub_d(exact, exact, got, MPFR_RNDN);
+  mpfr_abs(exact, exact, MPFR_RNDN);
+  mpfr_div_d(exact, exact, gap, MPFR_RNDN);
+  const double err = mpfr_get_d(exact, MPFR_RNDU);
+  mpfr_clears(mx, exact, static_cast<mpfr_ptr>(nullptr));
+  return err;
+}
+
+// The margin's two sides. The fast path accepts y only 1/66 ULP (0.01515) or
+// more from every midpoint: arguments whose x^1.5 lies exactly 0.0150 ULP from
+// one are declined and 0.0153 ULP accepted, in every binade of the range. The
+// library's error, which that margin must exceed, stays within its stated
+// 0.5 + 0.0141 ULP against MPFR: on arguments within 10^-6 ULP of a midpoint,
+// at the margin, and at random (bases of the matrix, and the whole range).
+TEST(PowThreehalf, TheMarginCoversTheLibrarysStatedError) {
+  constexpr double unit = 0x1p-25;  // a step of d, in ULP
+  struct Side {
+    double ulp_from_midpoint;
+    bool fast;
+  };
+  const Side sides[] = {{1e-7, false}, {-1e-7, false}, {1e-6, false}, {0.0150, false}, {-0.0150, false},
+                        {0.0153, true}, {-0.0153, true}, {0.1, true}, {-0.3, true}};
+  std::vector<double> xs;
+  for (const Side& side : sides) {
+    int found = 0;
+    // Several odd d near the wanted distance: about half give a 78-bit cube.
+    for (std::int64_t d = static_cast<std::int64_t>(side.ulp_from_midpoint / unit) | 1; found < 3; d += 2) {
+      const double a2 = midpoint_argument(d);
+      if (a2 == 0.0) continue;
+      ++found;
+      for (int e = -57; e <= 6; e += 7) {
+        const double x = std::ldexp(a2, 2 * e);  // x^1.5 scales by 2^(3e): the same place between doubles
+        double y;
+        EXPECT_EQ(try_pow_threehalf(x, &y), side.fast) << std::hexfloat << x << " " << side.ulp_from_midpoint;
+        expect_library_bits(x);
+        xs.push_back(x);
+      }
+    }
+  }
+  std::mt19937_64 rng(1066);
+  std::uniform_real_distribution<double> unit_interval(0.0, 1.0);
+  for (int k = 0; k < 100000; ++k) {
+    if (k % 2 == 0) {
+      const double rho = std::exp((unit_interval(rng) * 2.0 - 1.0) * std::log(1000.0));
+      const double c = std::cos(unit_interval(rng) * 6.283185307179586) * rho;
+      xs.push_back(((rho * rho) + 1.0) - (c * 2.0));
+    } else {
+      xs.push_back(std::ldexp(1.0 + unit_interval(rng), static_cast<int>(rng() % 128) - 64));
+    }
+  }
+  double largest = 0.0;
+  for (double x : xs) largest = std::max(largest, library_error_in_ulp(x));
+  EXPECT_LE(largest, 0.5 + 0.0141);
+  // The near-midpoint arguments reach beyond half an ULP whenever the library
+  // rounds one of them the wrong way; either way the largest is near 0.5.
+  EXPECT_GT(largest, 0.4999);
 }
 
 #ifndef TEMBRIX_PORTABLE_MATH

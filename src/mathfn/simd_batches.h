@@ -1,0 +1,34 @@
+// The batch kernels, one set per instruction set: each set only where the CPU
+// has that set (cpu_features.h), and built on x86-64 only. Every function takes
+// x[0..n-1], 0 <= n <= 64, stores out[k] where decided and returns a mask with
+// bit k set where not; nothing past out + n is written. Each lane's value and
+// decision are those of the scalar path, bit for bit, so the sets give the same
+// bits as each other.
+#pragma once
+
+#include <cstdint>
+
+namespace tembrix::pmath::detail {
+
+// Four lanes: AVX2 with fused multiply-adds.
+namespace avx2 {
+// try_pow_threehalf, and try_pow_threehalf_tight, lane by lane; an undecided
+// out[k] holds a value the caller must replace.
+std::uint64_t pow_threehalf_batch(const double* x, double* out, int n);
+std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
+// sincos_fast_fma's cosine lane by lane; an undecided out[k] is x[k] or
+// untouched, so x and out may be the same array.
+std::uint64_t cos_batch(const double* x, double* out, int n);
+// out[k] = num[k] / den[k] for k < n, 0 <= n <= 64 (out may be num or den).
+void quotients(const double* num, const double* den, double* out, int n);
+}  // namespace avx2
+
+// Eight lanes: AVX-512 (foundation and doubleword/quadword instructions).
+namespace avx512 {
+std::uint64_t pow_threehalf_batch(const double* x, double* out, int n);
+std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
+std::uint64_t cos_batch(const double* x, double* out, int n);
+void quotients(const double* num, const double* den, double* out, int n);
+}  // namespace avx512
+
+}  // namespace tembrix::pmath::detail
