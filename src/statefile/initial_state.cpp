@@ -11,6 +11,7 @@
 #include "statefile/read_error.h"
 #include "statefile/split_reading.h"
 #include "statefile/state_records.h"
+#include "textio/usable_cpus.h"
 
 namespace tembrix::statefile {
 
@@ -75,7 +76,7 @@ InitialState read_initial_state(const std::string& path) {
   if (size != 0) {
     // The whole file in memory, read on every CPU the process may use.
     const MappedFile mapped(::fileno(file.get()), static_cast<std::size_t>(size));
-    if (mapped.mapped()) return read_initial_state(mapped.bytes(), path, plan_split(mapped.bytes().size(), usable_cpus()));
+    if (mapped.mapped()) return read_initial_state(mapped.bytes(), path, plan_split(mapped.bytes().size(), usable_cpu_count()));
   }
   return read_initial_state(file.get(), path, size);
 }

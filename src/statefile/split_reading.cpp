@@ -1,6 +1,5 @@
 #include "statefile/split_reading.h"
 
-#include <sched.h>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -308,13 +307,6 @@ ReadSplit plan_split(std::size_t bytes, unsigned cpus) {
   const std::size_t threads = std::clamp<std::size_t>(bytes / min_thread_bytes, 1, std::max(cpus, 1u));
   const std::size_t pieces = threads == 1 ? 1 : threads * pieces_per_thread;
   return {static_cast<unsigned>(threads), std::max<std::size_t>((bytes + pieces - 1) / pieces, 1)};
-}
-
-unsigned usable_cpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 }
 
 std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSplit split, bool* records_held) {

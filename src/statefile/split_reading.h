@@ -33,9 +33,6 @@ inline constexpr std::size_t pieces_per_thread = 16;
 // else pieces_per_thread pieces per thread.
 ReadSplit plan_split(std::size_t bytes, unsigned cpus);
 
-// The CPUs this process may run on (its affinity mask), at least 1.
-unsigned usable_cpus();
-
 // Reads the state in `bytes` as `split` says. Gives the state only when the
 // bytes are a well-formed state file, and then exactly the state the token
 // scanner reads from them; gives nothing otherwise, and the caller reads the

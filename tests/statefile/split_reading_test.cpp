@@ -285,7 +285,6 @@ TEST(SplitReading, PlanTakesAThreadPerShareUpToTheCpus) {
     EXPECT_GE(s.piece_bytes * c.pieces, c.bytes) << c.bytes;
     EXPECT_LT(s.piece_bytes * (c.pieces - 1), c.bytes) << c.bytes;
   }
-  EXPECT_GE(statefile::usable_cpus(), 1u);
 }
 
 // A file large enough for two threads, read from its path, gives the state
