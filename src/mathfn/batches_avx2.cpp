@@ -8,21 +8,5 @@
 #include "mathfn/quotient_lanes.h"
 
 namespace tembrix::pmath::detail::avx2 {
-
-std::uint64_t pow_threehalf_batch(const double* x, double* out, int n) {
-  return over_batch(x, out, n, pow_threehalf_lanes<threehalf_limits::library>);
-}
-
-std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n) {
-  return over_batch(x, out, n, pow_threehalf_lanes<threehalf_limits::tight>);
-}
-
-std::uint64_t cos_batch(const double* x, double* out, int n) { return over_batch(x, out, n, cos_lanes); }
-
-void quotients(const double* num, const double* den, double* out, int n) {
-  for (int g = 0; g < n; g += Lanes::width) {
-    quotient_lanes(num + g, den + g, out + g, n - g < Lanes::width ? n - g : Lanes::width);
-  }
-}
-
+#include "mathfn/batches_body.inc"
 }  // namespace tembrix::pmath::detail::avx2

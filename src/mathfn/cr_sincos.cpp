@@ -114,17 +114,12 @@ void cr_cos_n(const double* x, double* out, int n) {
   // 10^6, and registers holding an argument outside the fast range) take the
   // whole function after each pass.
   using Batch = std::uint64_t (*)(const double*, double*, int);
-  static const Batch batch = [] {
-    Batch b = nullptr;
+  static const Batch batch =
 #if TEMBRIX_X86_PATHS
-    if (cpu::has_avx512()) {
-      b = detail::avx512::cos_batch;
-    } else if (cpu::has_avx2_fma()) {
-      b = detail::avx2::cos_batch;
-    }
+      detail::widest<Batch>(detail::avx512::cos_batch, detail::avx2::cos_batch);
+#else
+      nullptr;
 #endif
-    return b;
-  }();
   int k = 0;
   if (batch != nullptr) {
     for (; k < n; k += 64) {

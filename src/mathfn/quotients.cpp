@@ -9,17 +9,12 @@ namespace tembrix::pmath {
 
 void quotients_n(const double* num, const double* den, double* out, int n) {
   using Batch = void (*)(const double*, const double*, double*, int);
-  static const Batch batch = [] {
-    Batch b = nullptr;
+  static const Batch batch =
 #if TEMBRIX_X86_PATHS
-    if (cpu::has_avx512()) {
-      b = detail::avx512::quotients;
-    } else if (cpu::has_avx2_fma()) {
-      b = detail::avx2::quotients;
-    }
+      detail::widest<Batch>(detail::avx512::quotients, detail::avx2::quotients);
+#else
+      nullptr;
 #endif
-    return b;
-  }();
   if (batch == nullptr) {
     for (int k = 0; k < n; ++k) out[k] = num[k] / den[k];
     return;

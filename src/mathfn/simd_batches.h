@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "mathfn/cpu_features.h"
+
 namespace tembrix::pmath::detail {
 
 // Four lanes: AVX2 with fused multiply-adds.
@@ -30,5 +32,16 @@ std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 std::uint64_t cos_batch(const double* x, double* out, int n);
 void quotients(const double* num, const double* den, double* out, int n);
 }  // namespace avx512
+
+#if TEMBRIX_X86_PATHS
+// The widest of one kernel's versions that this CPU runs, or nullptr when it
+// runs neither (the caller then takes the scalar path).
+template <class Kernel>
+Kernel widest(Kernel eight_lanes, Kernel four_lanes) {
+  if (cpu::has_avx512()) return eight_lanes;
+  if (cpu::has_avx2_fma()) return four_lanes;
+  return nullptr;
+}
+#endif
 
 }  // namespace tembrix::pmath::detail
