@@ -236,11 +236,13 @@ TEST(Refinement, ReplayMatchesFullResolves) {
     WorkDir fast_dir;
     auto fast = system_state(c.n, c.eps, c.maxit, random_system(seed));
     refine_solution(*fast);
+    set_ring_masses(*fast);
     write_ring_table(*fast);
     close_unit(unit_ring_table);
     WorkDir plain_dir;
     auto plain = system_state(c.n, c.eps, c.maxit, random_system(seed));
     refine_solution_reference(*plain);
+    set_ring_masses(*plain);
     write_ring_table(*plain);
     close_unit(unit_ring_table);
     expect_same_outcome(*fast, *plain, fast_dir, plain_dir);
