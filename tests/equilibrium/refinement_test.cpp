@@ -271,7 +271,9 @@ using RefinementDeathTest = ::testing::Test;
 // ends before any history record is written, on either path.
 TEST(RefinementDeathTest, SingularSystemFaultsInTheChangeMeasure) {
   auto singular = [](int i, int k) { return k == 2 ? 0.0 : random_system(5)(i, k); };
-  for (auto refine : {refine_solution, refine_solution_reference}) {
+  using Refine = void (*)(RunState&);
+  const Refine paths[] = {[](RunState& s) { refine_solution(s); }, refine_solution_reference};
+  for (const Refine refine : paths) {
     WorkDir work;
     auto state = system_state(3, 1.0e-12, 10, singular);
     clear_arithmetic_faults();
