@@ -53,17 +53,12 @@ std::string ring_table_of(const Solution& s) {
   return text;
 }
 
-// The console's text without line ends and without the blank that starts each record line.
+// The console's text without its line ends (the console shows a record's lines
+// without the blank that starts each in a file).
 std::string console_line(const std::string& out) {
   std::string text;
-  bool start = true;
   for (char ch : out) {
-    if (ch == '\r' || ch == '\n') {
-      start = true;
-      continue;
-    }
-    if (!(start && ch == ' ')) text.push_back(ch);
-    start = false;
+    if (ch != '\r' && ch != '\n') text.push_back(ch);
   }
   return text;
 }
@@ -97,7 +92,8 @@ std::vector<AgreementCase> agreement_cases() {
       {"long_refinement", with({{&P::ncirc, "7"}, {&P::nbc, "13"}, {&P::eps, "1.0D-30"}, {&P::maxit, "3001"}}), "", "",
        Outcome::ok},
       {"negative_mass", with({{&P::ncirc, "3"}, {&P::nbc, "4"}}), "", "", Outcome::negative_mass},
-      {"central_body_negative", with({{&P::ncirc, "2"}, {&P::nbc, "5"}, {&P::fcen, "-0.5"}}), "", "",
+      // A negative density turns every mass's cubed radius negative, the central body's first.
+      {"central_body_negative", with({{&P::ncirc, "2"}, {&P::nbc, "5"}, {&P::dens, "-2000.0"}}), "", "",
        Outcome::negative_mass},
       {"negative_total_mass", with({{&P::ncirc, "10"}, {&P::nbc, "10"}}), "", "", Outcome::negative_total_mass},
       {"zero_drad", with({{&P::ncirc, "3"}, {&P::nbc, "3"}, {&P::drad, "0.0"}}), "", "", Outcome::fault},
