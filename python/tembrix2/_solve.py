@@ -59,6 +59,9 @@ class Solution:
         (1 is the central body), its circle (0 for the central body) and its mass in code units.
     lunit, vunit, tunit, densu, runit, gfac : float
         The code units and scales of the run.
+    ring_table : bytes
+        The ring table ``QxNcRMEr.dat`` that a run of the same files writes, laid out by the
+        program's own record writer (empty when the solve ended before the ring masses).
     """
 
     def __init__(self, data):
@@ -78,6 +81,7 @@ class Solution:
         self.min_body_mass = data["min_body_mass"]
         self.lightest_ring = data["lightest_ring"]
         self.equilibrium = data["equilibrium_done"]
+        self.ring_table = data["ring_table"]
         for name in ("lunit", "vunit", "tunit", "densu", "runit", "gfac"):
             setattr(self, name, data[name])
         self.negative_mass = None

@@ -84,6 +84,7 @@ py::dict dict_of(const solve::Solution& s) {
   d["vunit"] = s.vunit;
   d["densu"] = s.densu;
   d["equilibrium_done"] = s.equilibrium_done;
+  d["ring_table"] = py::bytes(solve::ring_table_text(s));
   return d;
 }
 

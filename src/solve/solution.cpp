@@ -1,5 +1,8 @@
 #include "solve/solution.h"
 
+#include "textio/item.h"
+#include "textio/record_layout.h"
+
 namespace tembrix::solve {
 
 const char* outcome_name(Outcome outcome) {
@@ -12,6 +15,17 @@ const char* outcome_name(Outcome outcome) {
     case Outcome::read_error: return "read-error";
   }
   return "fault";
+}
+
+std::string ring_table_text(const Solution& s) {
+  std::string text;
+  if (!s.equilibrium_done) return text;
+  for (std::size_t k = 0; k < s.radius.size(); ++k) {
+    const Item items[] = {int_item(static_cast<int>(k + 1)), real_item(s.radius[k]), real_item(s.body_mass[k]),
+                          real_item(s.correction[k])};
+    lay_out_record(items, text);
+  }
+  return text;
 }
 
 }  // namespace tembrix::solve

@@ -57,4 +57,9 @@ struct Solution {
   bool equilibrium_done = false;  // the ring masses were formed without a fault
 };
 
+// The ring table a run of the same files writes (QxNcRMEr.dat): one record
+// per circle k, rad(k), cmass(k), dxm(k), laid out by the run's own records;
+// empty when the solve ended before the ring masses.
+std::string ring_table_text(const Solution& solution);
+
 }  // namespace tembrix::solve

@@ -1,6 +1,6 @@
 """tembrix2.solve and tembrix2.scan against real runs of the same files: outcomes, and ring
-masses that print as the run's ring table prints them, on a random sample across the whole
-range of set-ups; and the scan's table."""
+masses that the program's own record writer lays out as the run's ring table, byte for byte,
+on a random sample across the whole range of set-ups; and the scan's table."""
 
 import csv
 import os
@@ -45,19 +45,6 @@ def random_case(rng):
     return values, radii, phases
 
 
-def ring_table_text(solution):
-    """The tokens of the ring table the run writes, from the solve's values: 16 significant
-    digits and a sign with three exponent digits, as the program prints reals."""
-    def text(x):
-        mantissa, exponent = ("%.15E" % x).split("E")
-        e = int(exponent)
-        return "%sE%s%03d" % (mantissa, "-" if e < 0 else "+", abs(e))
-    tokens = []
-    for k in range(len(solution.radius)):
-        tokens += [str(k + 1), text(solution.radius[k]), text(solution.body_mass[k]), text(solution.correction[k])]
-    return tokens
-
-
 def run_and_solve(directory, values, radii, phases):
     if radii is not None:
         (directory / "radii.dat").write_text(radii)
@@ -79,8 +66,8 @@ def test_solve_agrees_with_runs_on_a_random_sample(tmp_path):
         assert solution.outcome == run.outcome, where
         seen.add(run.outcome)
         if run.rings_path is not None:
-            with open(run.rings_path) as f:
-                assert ring_table_text(solution) == f.read().split(), where
+            with open(run.rings_path, "rb") as f:
+                assert solution.ring_table == f.read(), where
         else:
             assert len(solution.body_mass) == 0, where
         if run.outcome == "negative-mass":
@@ -134,8 +121,9 @@ def test_values_given_in_place_of_files():
 
 def test_scan_agrees_with_solve_and_runs(tmp_path):
     rng = random.Random(SEED + 1)
-    cases = [random_case(rng)[0] for _ in range(40)]
     names = ["ncirc", "nbc", "drad", "fcen", "period", "iphase", "eps", "maxit", "tilt"]
+    # The scan gives every case the same files: these cases read none.
+    cases = [{n: c[n] for n in names} for c, _, _ in (random_case(rng) for _ in range(40))]
     axes = {n: [c[n] for c in cases] for n in names}
     table = tembrix2.scan({}, axes, combine="zip", threads=3, progress=False)
     assert len(table) == len(cases) and table.axes == names

@@ -16,8 +16,6 @@
 #include "solve/solve.h"
 #include "solve/solve_input.h"
 #include "textio/fault_flags.h"
-#include "textio/item.h"
-#include "textio/record_layout.h"
 
 namespace tembrix::test {
 namespace {
@@ -40,17 +38,6 @@ Outcome outcome_of_run(const RunResult& r, const ScratchDir& dir) {
       r.err.find("arithmetic fault") != std::string::npos && files.end() == std::find(files.begin(), files.end(), "state.dat"))
     return Outcome::negative_total_mass;
   return Outcome::fault;
-}
-
-// The ring table a run writes, laid out from the solve's values.
-std::string ring_table_of(const Solution& s) {
-  std::string text;
-  for (std::size_t k = 0; k < s.radius.size(); ++k) {
-    const Item items[] = {int_item(static_cast<int>(k + 1)), real_item(s.radius[k]), real_item(s.body_mass[k]),
-                          real_item(s.correction[k])};
-    lay_out_record(items, text);
-  }
-  return text;
 }
 
 // The console's text without its line ends (the console shows a record's lines
@@ -124,7 +111,7 @@ TEST(Solve, AgreesWithTheRunOfTheSameFiles) {
     EXPECT_EQ(s.outcome, run_outcome) << s.detail << "\n" << r.err;
     const auto files = dir.files();
     if (std::find(files.begin(), files.end(), "QxNcRMEr.dat") != files.end()) {
-      EXPECT_EQ(ring_table_of(s), dir.read("QxNcRMEr.dat"));
+      EXPECT_EQ(solve::ring_table_text(s), dir.read("QxNcRMEr.dat"));
     } else {
       EXPECT_FALSE(s.equilibrium_done);
     }
