@@ -85,8 +85,8 @@ std::string as_console_shows(const std::string& laid_out) {
 
 class Reporter {
  public:
-  Reporter(const std::string& bytes, std::filesystem::path run_directory)
-      : bytes_(bytes), records_(records_of(bytes)), directory_(std::move(run_directory)) {}
+  Reporter(const std::string& bytes, std::filesystem::path run_directory, bool solve)
+      : bytes_(bytes), records_(records_of(bytes)), directory_(std::move(run_directory)), solve_(solve) {}
 
   ParameterReport run() {
     read_fields();
@@ -96,7 +96,7 @@ class Reporter {
     if (!read_error_) {
       check_values();
       derive_set_up();
-      explain_solution();
+      if (solve_) explain_solution();
     }
     std::stable_sort(report_.findings.begin(), report_.findings.end(), [](const Finding& a, const Finding& b) {
       if (a.severity != b.severity) return a.severity < b.severity;
@@ -420,8 +420,8 @@ class Reporter {
       if (rad2 <= rad1) {
         add(field("drad"), Severity::warning,
             "drad = " + number_text(p.drad) + " puts circle 2 (rad(2) = (rad(1) * 2) * drad = " + number_text(rad2) +
-                " m) " + (rad2 == rad1 ? "on" : "inside") + " circle 1: circles of the same radius put bodies "
-                "on top of each other, and overlapping circles ask for negative ring masses; drad above 0.5 keeps "
+                " m) " + (rad2 == rad1 ? "on" : "inside") + " circle 1: bodies of two circles at one radius and one "
+                "angle divide by zero, and circles that close ask for negative ring masses; drad above 0.5 keeps "
                 "every circle outside the one before");
       }
       add(field("drad"), Severity::note,
@@ -435,6 +435,15 @@ class Reporter {
   void explain_solution() {
     const RunParameters& p = params_;
     if (!count_refusal(p).empty()) return;  // refused above, with the field
+    // The work of the solve, in terms of the interaction matrix and of the refinement's iterations.
+    const double n = static_cast<double>(p.ncirc);
+    const double work = n * n * static_cast<double>(p.nbc) + static_cast<double>(std::max(p.maxit, 0)) * n * n;
+    if (work > solve_budget) {
+      add_file(Severity::note, "the solve is left out: about " + ratio_text(work) +
+                                   " terms (ncirc^2 * nbc + maxit * ncirc^2), more than show spends; "
+                                   "tembrix2.solve gives it from Python");
+      return;
+    }
     const solve::Solution s = solve::solve(solve::input_from_text(bytes_, directory_));
     const bool failed = s.outcome != solve::Outcome::ok;
     switch (s.outcome) {
@@ -486,9 +495,13 @@ class Reporter {
     return text;
   }
 
+  // Terms of a solve that takes about a second on one core: show stays quick.
+  static constexpr double solve_budget = 1.0e8;
+
   std::string bytes_;
   std::vector<std::string> records_;
   std::filesystem::path directory_;
+  bool solve_ = true;
   RunParameters params_;
   bool read_error_ = false;
   ParameterReport report_;
@@ -505,11 +518,12 @@ int ParameterReport::exit_status() const {
   return status;
 }
 
-ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory) {
-  return Reporter(bytes, run_directory).run();
+ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory,
+                                    bool solve) {
+  return Reporter(bytes, run_directory, solve).run();
 }
 
-ParameterReport show_parameters(const std::filesystem::path& file) {
+ParameterReport show_parameters(const std::filesystem::path& file, bool solve) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     throw ParameterFileError(file.string() + ": cannot read the parameter file: it is a directory");
@@ -519,7 +533,7 @@ ParameterReport show_parameters(const std::filesystem::path& file) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw ParameterFileError(file.string() + ": cannot read the parameter file");
   const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  return show_parameter_text(bytes, folder);
+  return show_parameter_text(bytes, folder, solve);
 }
 
 }  // namespace tembrix::params

@@ -55,10 +55,13 @@ class ParameterFileError : public std::runtime_error {
 // trap on it. Files the run would read (the radii file, QxStrfi0.dat) are
 // looked up in file's folder, the run's working directory. Throws
 // ParameterFileError when file cannot be opened or read.
-ParameterReport show_parameters(const std::filesystem::path& file);
+// With solve, the notes also tell what the solve of the run's phases finds
+// (when that takes no more than about a second); without, only the file.
+ParameterReport show_parameters(const std::filesystem::path& file, bool solve = true);
 
 // The same for the bytes of a parameter file; run_directory is where the
 // files the run would read are looked for.
-ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory);
+ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory,
+                                    bool solve = true);
 
 }  // namespace tembrix::params
