@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The largest set-up, 1000 circles of 1000 bodies over the bundled example: a run
+# The largest set-up, 1000 circles of 1000 bodies over the bundled example (all
+# circles at phase 0, iphase 1, which that size needs for a normal end): a run
 # of the program (every file written) against the solve of the same file with
 # nothing written, in C++ (tembrix2-params show, whose notes come from the solve)
 # and from Python (tembrix2.solve; the interpreter and numpy count in its memory).
@@ -15,7 +16,7 @@ mkdir "$work/run" "$work/solve"
 /usr/bin/python3 - "$PWD/examples/Tembrix2.dat" "$work" <<'PY'
 import sys, tembrix2
 for folder in ("run", "solve"):
-    tembrix2.write_parameters("%s/%s/Tembrix2.dat" % (sys.argv[2], folder), {"ncirc": 1000, "nbc": 1000},
+    tembrix2.write_parameters("%s/%s/Tembrix2.dat" % (sys.argv[2], folder), {"ncirc": 1000, "nbc": 1000, "iphase": 1},
                               template=sys.argv[1])
 PY
 
@@ -36,7 +37,7 @@ PY
 
 measure "run (tembrix2, files written)" "$work/run" "$build/tembrix2"
 echo "  wrote $(du -sh "$work/run" | cut -f1)"
-measure "solve in C++ (tembrix2-params show)" "$work/solve" "$build/tembrix2-params" show Tembrix2.dat
+measure "solve in C++ (tembrix2-params show)" "$work/solve" "$build/tembrix2-params" show --solve always Tembrix2.dat
 measure "solve from Python (tembrix2.solve)" "$work/solve" /usr/bin/python3 -c \
   "import tembrix2; s = tembrix2.solve('Tembrix2.dat'); print(s.outcome, s.total_mass)"
 echo "  the solve's folder holds: $(ls "$work/solve")"

@@ -85,7 +85,7 @@ std::string as_console_shows(const std::string& laid_out) {
 
 class Reporter {
  public:
-  Reporter(const std::string& bytes, std::filesystem::path run_directory, bool solve)
+  Reporter(const std::string& bytes, std::filesystem::path run_directory, SolveNotes solve)
       : bytes_(bytes), records_(records_of(bytes)), directory_(std::move(run_directory)), solve_(solve) {}
 
   ParameterReport run() {
@@ -96,7 +96,7 @@ class Reporter {
     if (!read_error_) {
       check_values();
       derive_set_up();
-      if (solve_) explain_solution();
+      if (solve_ != SolveNotes::never) explain_solution();
     }
     std::stable_sort(report_.findings.begin(), report_.findings.end(), [](const Finding& a, const Finding& b) {
       if (a.severity != b.severity) return a.severity < b.severity;
@@ -438,10 +438,10 @@ class Reporter {
     // The work of the solve, in terms of the interaction matrix and of the refinement's iterations.
     const double n = static_cast<double>(p.ncirc);
     const double work = n * n * static_cast<double>(p.nbc) + static_cast<double>(std::max(p.maxit, 0)) * n * n;
-    if (work > solve_budget) {
+    if (solve_ == SolveNotes::quick && work > solve_budget) {
       add_file(Severity::note, "the solve is left out: about " + ratio_text(work) +
-                                   " terms (ncirc^2 * nbc + maxit * ncirc^2), more than show spends; "
-                                   "tembrix2.solve gives it from Python");
+                                   " terms (ncirc^2 * nbc + maxit * ncirc^2), more than show spends unless "
+                                   "asked with --solve always");
       return;
     }
     const solve::Solution s = solve::solve(solve::input_from_text(bytes_, directory_));
@@ -501,7 +501,7 @@ class Reporter {
   std::string bytes_;
   std::vector<std::string> records_;
   std::filesystem::path directory_;
-  bool solve_ = true;
+  SolveNotes solve_ = SolveNotes::quick;
   RunParameters params_;
   bool read_error_ = false;
   ParameterReport report_;
@@ -519,11 +519,11 @@ int ParameterReport::exit_status() const {
 }
 
 ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory,
-                                    bool solve) {
+                                    SolveNotes solve) {
   return Reporter(bytes, run_directory, solve).run();
 }
 
-ParameterReport show_parameters(const std::filesystem::path& file, bool solve) {
+ParameterReport show_parameters(const std::filesystem::path& file, SolveNotes solve) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     throw ParameterFileError(file.string() + ": cannot read the parameter file: it is a directory");

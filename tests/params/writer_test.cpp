@@ -462,7 +462,7 @@ TEST(ParameterWriterSweep, SensibleFilesShowNoWarningAndReadParametersAgrees) {
     rounded += composed.rounded.size();
     ScratchDir dir;
     write_parameter_file(dir / "Tembrix2.dat", composed);
-    const ParameterReport report = show_parameters(dir / "Tembrix2.dat", false);
+    const ParameterReport report = show_parameters(dir / "Tembrix2.dat", SolveNotes::never);
     for (const Finding& f : report.findings) EXPECT_EQ(f.severity, Severity::note) << f.message << "\n" << composed.text;
     EXPECT_EQ(report.exit_status(), 0);
     if (n % 20 != 0) continue;
