@@ -141,6 +141,11 @@ void run_phases(const SolveInput& in, int matrix_threads, RunState& state, Solut
   if (!phases.clean("ring table")) return;
   phases.keep_equilibrium();
 
+  // No later phase reads the system: its memory goes before the bodies take theirs,
+  // so that a solve never holds more than a run.
+  state.system.amat = ColumnMatrix{};
+  state.system.bmat = ColumnMatrix{};
+  state.allocate_body_tables();
   set_code_units(state);
   out.lunit = state.scales.lunit;
   out.vunit = state.scales.vunit;
@@ -212,7 +217,7 @@ Solution solve(const SolveInput& input, int matrix_threads) {
   // The tables of a large set-up are too big for a thread's stack.
   auto state = std::make_unique<RunState>();
   state->params = input.params;
-  state->allocate_tables();
+  state->allocate_circle_tables();
   run_phases(input, matrix_threads, *state, out);
   return out;
 }
