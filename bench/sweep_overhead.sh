@@ -2,7 +2,8 @@
 # The cost of tembrix2-sweep per case against a bare loop of the program in the
 # shell: 1000 cases of 3 circles of 4 bodies (each run a few milliseconds), run by
 # `tembrix2-sweep run --jobs 1` and by a shell loop over the same case folders one
-# after the other, then by `--jobs J` and by `xargs -P J` (J = the core count).
+# after the other, then by `--jobs J` and by `xargs -P J` (J = the CPUs this shell may
+# use). The sweep flushes each case's files and outcome to disk; the loop does not.
 # All circles start at angle 0 (iphase 1), which 3 x 4 needs for a normal end.
 # Usage: bash bench/sweep_overhead.sh [BUILD_DIR]   (default build; needs its python/)
 set -euo pipefail
@@ -10,8 +11,8 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 program="$build/tembrix2"
 export PYTHONPATH="$build/python${PYTHONPATH:+:$PYTHONPATH}"
-sweep=(/usr/bin/python3 "$PWD/tools/tembrix2_sweep.py")
-jobs=$(nproc)
+sweep=(/usr/bin/python3 -m tembrix2.sweep)
+jobs=$(nproc)  # nproc counts the affinity mask, as the sweep does
 cases=1000
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

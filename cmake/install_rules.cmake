@@ -8,13 +8,8 @@ install(TARGETS tembrix2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tembrix2-inspect)
   install(TARGETS tembrix2-inspect tembrix2-params RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The plot script and the sweep tool run on the Python package, installed with it.
-if(TARGET tembrix_python)
-  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot_run.py
-          DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-plot)
-  install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/tembrix2_sweep.py
-          DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tembrix2-sweep)
-endif()
+# The package's commands (tembrix2-plot, tembrix2-sweep) are installed with the package
+# by python/CMakeLists.txt.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/Tembrix2.dat ${PROJECT_SOURCE_DIR}/examples/sweep.toml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tembrix2/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

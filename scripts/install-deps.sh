@@ -17,6 +17,11 @@ $SUDO apt-get install -y --no-install-recommends libcli11-dev
 $SUDO apt-get install -y --no-install-recommends libmpfr-dev
 # The Python package tembrix2: its native module (pybind11, the Python headers) and its tests.
 $SUDO apt-get install -y --no-install-recommends pybind11-dev python3-pybind11 python3-dev python3-pytest
+# pip builds and installs the package into a virtual environment (its test, and users
+# without a package index: pip install --no-build-isolation).
+$SUDO apt-get install -y --no-install-recommends python3-venv python3-pip python3-setuptools python3-wheel
+# The end-to-end tests count the threads a run starts by tracing it.
+$SUDO apt-get install -y --no-install-recommends strace
 # tembrix2-sweep runs sweeps as Slurm job arrays; its tests start a real
 # single-node Slurm (controller, node daemon, client commands, munge).
 $SUDO apt-get install -y --no-install-recommends slurmctld slurmd slurm-client munge

@@ -10,6 +10,9 @@ C++ readers and functions.
     write_parameters(path, values, template=None, round=False) -> messages of values rounded
     solve(parameters, radii=None, phases=None) -> Solution   one set-up in process, nothing written
     scan(base, axes, combine="grid", threads=None, progress=True) -> ScanTable   many set-ups
+
+Modules: tembrix2.runfiles (the run folder's file names, the history files, the state file's
+name), tembrix2.plot (the figure of a run: tembrix2-plot, python3 -m tembrix2.plot).
 """
 
 from ._errors import (NegativeMassError, ParameterFileError, ParameterReadError, ReadError, RingTableError,

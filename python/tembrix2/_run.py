@@ -1,5 +1,6 @@
 """Runs of the tembrix2 program, each in a process of its own."""
 
+import functools
 import os
 import re
 import shutil
@@ -8,13 +9,7 @@ import subprocess
 from . import _location
 from ._errors import NegativeMassError, ParameterReadError, RunError
 from ._files import read_rings, read_state
-
-PARAMETER_FILE = "Tembrix2.dat"
-RING_TABLE = "QxNcRMEr.dat"
-# The files of fixed name a run may write besides the initial-state file; the history files
-# 1i, 2i, ... follow HISTORY.
-FIXED_NAMES = ("ErTembri.dat", "QxStrfi1.dat", RING_TABLE)
-HISTORY = re.compile(r"[1-9][0-9]*i")
+from .runfiles import PARAMETER_FILE, RING_TABLE, written_state_name
 
 OUTCOMES = ("ok", "negative-mass", "negative-total-mass", "read-error", "refused", "fault")
 
@@ -33,9 +28,8 @@ def find_program(program=None):
         return os.fspath(program)
     if os.environ.get("TEMBRIX2"):
         return os.environ["TEMBRIX2"]
-    recorded = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(_location.__file__)),
-                                             _location.PROGRAM))
-    if os.path.isfile(recorded) and os.access(recorded, os.X_OK):
+    recorded = _recorded_program()
+    if recorded is not None and os.path.isfile(recorded) and os.access(recorded, os.X_OK):
         return recorded
     found = shutil.which("tembrix2")
     if found is None:
@@ -48,6 +42,27 @@ def short_real(value):
     """A real with two significant digits as the outcomes' details give totals: "-3.1e31"."""
     mantissa, exponent = ("%.1e" % value).split("e")
     return "%se%d" % (mantissa, int(exponent))
+
+
+@functools.lru_cache(maxsize=None)
+def _recorded_program():
+    """The program this copy of the package came with. _location.PROGRAM names it, absolute
+    (a build tree) or relative to the package's folder (`cmake --install`); None there means
+    pip installed the package, and the program is the one its installation record lists
+    (in the environment's scripts folder, bin/). None when there is none."""
+    here = os.path.dirname(os.path.abspath(_location.__file__))
+    if _location.PROGRAM is not None:
+        return os.path.normpath(os.path.join(here, _location.PROGRAM))
+    import importlib.metadata
+    # The record of the installation in this package's own folder, not of another copy.
+    records = list(importlib.metadata.distributions(name="tembrix2", path=[os.path.dirname(here)]))
+    if not records:
+        return None
+    installed = records[0]
+    for name in installed.files or ():
+        if name.name == "tembrix2" and name.parent.name == "bin":
+            return os.path.normpath(installed.locate_file(name))
+    return None
 
 
 def console_text(raw):
@@ -98,11 +113,9 @@ class Run:
         self.rings_path = os.path.join(directory, RING_TABLE) if RING_TABLE in names else None
         self.state_path = None
         if self.status == 0:
-            # The one file written that is none of the fixed names: the initial state, whatever
-            # its name came from (the parameter file, the command line or the console).
-            others = sorted(n for n in names if n not in FIXED_NAMES and not HISTORY.fullmatch(n))
-            if others:
-                self.state_path = os.path.join(directory, others[0])
+            state_name = written_state_name(names)
+            if state_name is not None:
+                self.state_path = os.path.join(directory, state_name)
         self._classify()
 
     def _classify(self):

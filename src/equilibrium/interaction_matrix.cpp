@@ -11,6 +11,7 @@
 #include "equilibrium/matrix_row.h"
 #include "equilibrium/phase_classes.h"
 #include "textio/arith_fault.h"
+#include "textio/usable_cpus.h"
 
 namespace tembrix {
 
@@ -54,7 +55,7 @@ void fill_angle_table(RunState& state) {
 int matrix_thread_count(int ncirc, int nbc) {
   const double terms = static_cast<double>(ncirc) * static_cast<double>(ncirc) * static_cast<double>(nbc);
   if (terms < 2.0 * min_terms_per_thread) return 1;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = static_cast<int>(usable_cpu_count());
   return std::max(1, std::min(cores, ncirc));
 }
 

@@ -10,6 +10,7 @@
 
 #include "initstate/body_record_text.h"
 #include "textio/units.h"
+#include "textio/usable_cpus.h"
 
 namespace tembrix {
 
@@ -119,7 +120,7 @@ void write_body_records(const BodyTables& bodies, std::size_t first, std::size_t
                         unsigned threads) {
   if (last < first) return;
   const Blocks blocks{first, last, (last - first) / bodies_per_block + 1};
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+  if (threads == 0) threads = std::clamp(usable_cpu_count(), 1u, 2u);
   if (blocks.count > 1) {
     BlockPipeline pipeline(bodies, blocks, threads);
     if (pipeline.run(unit)) return;

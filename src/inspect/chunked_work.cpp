@@ -6,9 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "textio/usable_cpus.h"
+
 namespace tembrix::inspect {
 
-unsigned core_count() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned core_count() { return usable_cpu_count(); }
 
 void run_chunks(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work) {
   const std::size_t n = std::min<std::size_t>(threads == 0 ? core_count() : threads, count);

@@ -7,7 +7,7 @@
 namespace tembrix::inspect {
 
 // The number of threads to use when the caller asks for "every core": the
-// hardware concurrency, at least 1.
+// CPUs the process may run on (usable_cpu_count).
 unsigned core_count();
 
 // Calls work(i) once for every i in 0..count-1, on `threads` threads (0: every

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textio/new_file_mode.h"
+
 namespace tembrix::inspect {
 
 void replace_file(const std::string& path, const std::function<void(const std::string& temporary)>& write) {
@@ -22,9 +24,7 @@ void replace_file(const std::string& path, const std::function<void(const std::s
     throw;
   }
   // The temporary was made private; the result gets the mode of any new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temporary.c_str(), 0666 & ~mask);
+  ::chmod(temporary.c_str(), new_file_mode());
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     const int e = errno;
     std::remove(temporary.c_str());

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "parameters/parameter_fields.h"
+#include "textio/new_file_mode.h"
 
 namespace tembrix::params {
 
@@ -159,11 +160,16 @@ std::int32_t narrow_limit(bool upper) {
   return upper ? 99999 : -9999;
 }
 
+// The refusal of a value (as text) of an integer field beyond the program's 32 bits.
+ParameterWriteError outside_32_bits(const ParameterField& f, const std::string& value) {
+  return ParameterWriteError(field_description(f) + ": " + value +
+                             " is outside the 32-bit integers -2147483648..2147483647");
+}
+
 // The value text of an integer for field, or a refusal / rounding.
 std::string integer_text(const ParameterField& f, std::int64_t v, bool round, std::vector<std::string>& rounded) {
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-    throw ParameterWriteError(field_description(f) + ": " + std::to_string(v) +
-                              " is outside the 32-bit integers -2147483648..2147483647");
+    throw outside_32_bits(f, std::to_string(v));
   }
   std::string text = std::to_string(v);
   if (text.size() <= f.width) return text;
@@ -214,9 +220,15 @@ std::string value_text(const ParameterField& f, const RequestedValue& requested,
     case FieldKind::integer:
       if (const auto* i = std::get_if<std::int64_t>(&requested)) return integer_text(f, *i, round, rounded);
       if (const auto* d = std::get_if<double>(&requested)) {
-        if (!std::isfinite(*d) || std::trunc(*d) != *d || std::fabs(*d) >= 9.3e18) {
+        if (!std::isfinite(*d) || std::trunc(*d) != *d) {
           throw ParameterWriteError(field_description(f) + " is an integer field; " + shortest_or_name(*d) +
                                     " is not an integer");
+        }
+        // Compared as doubles, before any conversion (both bounds are exact doubles): a
+        // double beyond 64 bits has no integer to convert to.
+        if (*d < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
+            *d > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+          throw outside_32_bits(f, shortest_or_name(*d));
         }
         return integer_text(f, static_cast<std::int64_t>(*d), round, rounded);
       }
@@ -427,9 +439,7 @@ void write_parameter_file(const std::filesystem::path& file, const ComposedFile&
     done += static_cast<std::size_t>(n);
   }
   // Created 0600 by mkstemp; a parameter file is an ordinary file of its folder.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) fail("cannot set the permissions");
+  if (::fchmod(fd, new_file_mode()) != 0) fail("cannot set the permissions");
   if (::fsync(fd) != 0) fail("cannot write");
   if (::close(fd) != 0) {
     const int saved = errno;

@@ -40,15 +40,34 @@ std::map<std::string, std::string> contents(const ScratchDir& dir) {
   return files;
 }
 
+// The threads a traced run started: the clone calls of its trace that made a thread.
+int threads_started(const std::string& trace) {
+  int count = 0;
+  std::size_t at = 0;
+  while ((at = trace.find("CLONE_THREAD", at)) != std::string::npos) {
+    ++count;
+    at = trace.find('\n', at);
+  }
+  return count;
+}
+
+// On one CPU (taskset -c 0) the run counts one CPU from its affinity mask, not
+// the machine's: it builds the matrix on its own thread and starts one thread
+// to format body records beside the one that writes them; and its bytes are
+// those of a run on every CPU.
 TEST(ThreadedOutput, BytesDoNotDependOnTheCpusTheRunMayUse) {
-  if (!std::filesystem::exists("/usr/bin/taskset")) GTEST_SKIP() << "no taskset";
-  ScratchDir all_cores, one_core;
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/taskset")) << "no taskset (util-linux)";
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/strace")) << "no strace (scripts/install-deps.sh installs it)";
+  ScratchDir all_cores, one_core, traces;
   all_cores.write("Tembrix2.dat", multi_block_run().text());
   one_core.write("Tembrix2.dat", multi_block_run().text());
   const RunResult a = run_in(all_cores.path(), binary);
-  const RunResult b = run_in(one_core.path(), "/usr/bin/taskset", {"-c", "0", binary});
+  const std::string trace = (traces.path() / "clones").string();
+  const RunResult b = run_in(one_core.path(), "/usr/bin/strace",
+                             {"-f", "-qq", "-e", "trace=clone,clone3", "-o", trace, "/usr/bin/taskset", "-c", "0", binary});
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(threads_started(traces.read("clones")), 1) << traces.read("clones");
   EXPECT_EQ(b.out, a.out);
   EXPECT_EQ(b.err, a.err);
   const auto files = contents(all_cores);

@@ -1,6 +1,9 @@
 """`cmake --install` into a temporary prefix: every program, the example, the
 documentation and the Python package land where the README says, and the installed
-programs and package run the installed example exactly as those of the build tree do."""
+programs and package run the installed example exactly as those of the build tree do.
+The prefix is the user base of /usr/bin/python3 (PYTHONUSERBASE, as ~/.local is), so the
+package must land in its user site folder, lib/python3.X/site-packages, and import with no
+PYTHONPATH; a second install into a prefix no Python searches says what PYTHONPATH to set."""
 
 import argparse
 import filecmp
@@ -29,7 +32,7 @@ class InstalledTree(unittest.TestCase):
         cls.prefix = os.path.join(cls.tmp, "prefix")
         os.environ["MPLCONFIGDIR"] = os.path.join(cls.tmp, "mpl")
         done = subprocess.run([ARGS.cmake, "--install", ARGS.build_dir, "--prefix", cls.prefix],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, env=cls.python_env())
         assert done.returncode == 0, done.stdout + done.stderr
 
     @classmethod
@@ -39,21 +42,25 @@ class InstalledTree(unittest.TestCase):
     def installed(self, *parts):
         return os.path.join(self.prefix, *parts)
 
-    def python_env(self):
-        """The environment of the installed package's users: its folder on PYTHONPATH, no
-        tembrix2 named in the environment, and no build tree on the path."""
-        env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "TEMBRIX2")}
-        env["PYTHONPATH"] = self.installed(*ARGS.python_dir.split("/"))
+    @classmethod
+    def python_env(cls):
+        """The environment of the installed package's users: the prefix is their user base, no
+        PYTHONPATH, no tembrix2 named in the environment."""
+        env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "TEMBRIX2", "PYTHONNOUSERSITE")}
+        env["PYTHONUSERBASE"] = cls.prefix
         return env
 
+    def package_dir(self):
+        return self.installed("lib", "python%d.%d" % sys.version_info[:2], "site-packages")
+
     def test_files_are_in_place(self):
-        programs = (["tembrix2", "tembrix2-params"] + (["tembrix2-plot", "tembrix2-sweep"] if ARGS.python_dir else []) +
+        programs = (["tembrix2", "tembrix2-params"] + (["tembrix2-plot", "tembrix2-sweep"] if ARGS.with_python == "yes" else []) +
                     (["tembrix2-inspect"] if ARGS.with_inspect == "yes" else []))
         for name in programs:
             with self.subTest(program=name):
                 self.assertTrue(is_executable_file(self.installed("bin", name)))
         self.assertEqual(sorted(os.listdir(self.installed("bin"))), sorted(programs))
-        if ARGS.python_dir:
+        if ARGS.with_python == "yes":
             for script in ("tembrix2-plot", "tembrix2-sweep"):
                 with open(self.installed("bin", script), "rb") as f:
                     self.assertEqual(f.readline(), b"#!/usr/bin/python3\n", script)
@@ -98,9 +105,9 @@ class InstalledTree(unittest.TestCase):
         match, mismatch, errors = filecmp.cmpfiles(runs["installed"], runs["built"], names, shallow=False)
         self.assertEqual((mismatch, errors), ([], []))
 
-        if ARGS.python_dir:
+        if ARGS.with_python == "yes":
             done = subprocess.run([self.installed("bin", "tembrix2-plot"), runs["installed"]],
-                                  capture_output=True, text=True)
+                                  capture_output=True, text=True, env=self.python_env())
             self.assertEqual(done.returncode, 0, done.stderr)
             with open(os.path.join(runs["installed"], "run.png"), "rb") as f:
                 self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
@@ -111,15 +118,18 @@ class InstalledTree(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
     def test_installed_package_runs_the_installed_program(self):
-        if ARGS.python_dir == "":
+        if ARGS.with_python != "yes":
             self.skipTest("built without the Python package")
-        package = self.installed(*ARGS.python_dir.split("/"), "tembrix2")
+        package = os.path.join(self.package_dir(), "tembrix2")
         self.assertEqual(len(glob.glob(os.path.join(package, "_native.*.so"))), 1)
         for name in ("__init__.py", "_run.py", "_files.py", "_check.py", "_parameters.py", "_errors.py",
-                     "_location.py"):
+                     "_location.py", "runfiles.py", "plot.py"):
             self.assertTrue(os.path.isfile(os.path.join(package, name)), name)
         run_dir = os.path.join(self.tmp, "from-python")
         os.mkdir(run_dir)
+        # A folder named tembrix2 where Python looks first: an empty one is a namespace
+        # package, which the installed regular package must beat.
+        os.mkdir(os.path.join(self.tmp, "tembrix2"))
         script = (
             "import tembrix2, sys\n"
             "print(tembrix2.__file__)\n"
@@ -131,20 +141,37 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout.splitlines(), [os.path.join(package, "__init__.py"),
                                                     self.installed("bin", "tembrix2"), "37 True"])
-        # The installed tembrix2-plot finds the installed package with no PYTHONPATH at all.
-        env = self.python_env()
-        del env["PYTHONPATH"]
         done = subprocess.run([self.installed("bin", "tembrix2-plot"), run_dir], capture_output=True, text=True,
-                              env=env)
+                              env=self.python_env())
         self.assertEqual(done.returncode, 0, done.stderr)
 
+    def test_a_prefix_off_the_path_says_what_to_set(self):
+        if ARGS.with_python != "yes":
+            self.skipTest("built without the Python package")
+        other = os.path.join(self.tmp, "other")
+        env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PYTHONUSERBASE")}
+        done = subprocess.run([ARGS.cmake, "--install", ARGS.build_dir, "--prefix", other],
+                              capture_output=True, text=True, env=env)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        folder = os.path.join(other, "lib", "python%d.%d" % sys.version_info[:2], "site-packages")
+        self.assertIn("set PYTHONPATH=%s to import it" % folder, done.stdout)
+        self.assertTrue(os.path.isfile(os.path.join(folder, "tembrix2", "__init__.py")))
+        # Its launcher finds the package there by itself, and the package its own program.
+        done = subprocess.run([os.path.join(other, "bin", "tembrix2-plot"), "--help"], capture_output=True,
+                              text=True, env=env)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        code = "import tembrix2; print(tembrix2.find_program())"
+        done = subprocess.run(["/usr/bin/python3", "-c", code], capture_output=True, text=True,
+                              env=dict(env, PYTHONPATH=folder))
+        self.assertEqual((done.returncode, done.stdout), (0, os.path.join(other, "bin", "tembrix2") + "\n"),
+                         done.stderr)
+
     def test_installed_sweep_runs_the_installed_example_sweep(self):
-        if ARGS.python_dir == "":
+        if ARGS.with_python != "yes":
             self.skipTest("built without the Python package")
         # As the README says: the example and its sweep copied beside each other; the
         # installed tembrix2-sweep finds the installed package with no PYTHONPATH at all.
         env = self.python_env()
-        del env["PYTHONPATH"]
         folder = os.path.join(self.tmp, "sweep")
         os.mkdir(folder)
         for name in ("Tembrix2.dat", "sweep.toml"):
@@ -167,7 +194,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     for option in ("--cmake", "--build-dir", "--source-dir", "--tembrix2", "--version", "--with-inspect"):
         parser.add_argument(option, required=True)
-    parser.add_argument("--python-dir", default="", help="the package's folder under the prefix, if built")
+    parser.add_argument("--with-python", default="no", help="yes: the Python package was built")
     ARGS, rest = parser.parse_known_args()
     ARGS.build_dir, ARGS.source_dir, ARGS.tembrix2 = map(
         os.path.abspath, (ARGS.build_dir, ARGS.source_dir, ARGS.tembrix2))

@@ -83,6 +83,8 @@ TEST(ParamsCommandLine, WriteRefusesAndLeavesTheFileAsItWas) {
       {{"write", "radd=1.0", "-o", "out.dat"}, "tembrix2-params: unknown parameter 'radd'; did you mean drad?\n"},
       {{"write", "itag=4294967296", "-o", "out.dat"},
        "tembrix2-params: line 17 (itag): 4294967296 is outside the 32-bit integers -2147483648..2147483647\n"},
+      {{"write", "ncirc=9.25e18", "-o", "out.dat"},
+       "tembrix2-params: line 1 (ncirc): 9.25e+18 is outside the 32-bit integers -2147483648..2147483647\n"},
       {{"write", "fstate=a-name-of-13c", "-o", "out.dat"},
        "tembrix2-params: line 16 (fstate): the name 'a-name-of-13c' has 13 characters; the field holds 12\n"},
       {{"write", "--from", "missing.dat", "-o", "out.dat"},

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "child_process.h"
@@ -150,6 +152,12 @@ TEST(ParameterWriter, RefusalsNameTheFieldAndTheWayOut) {
       {{{"Drad", 1.0}}, "unknown parameter 'Drad'; did you mean drad?"},
       {{{"ncric", std::int64_t{3}}}, "did you mean ncirc?"},
       {{{"itag", std::int64_t{2147483648}}}, "line 17 (itag): 2147483648 is outside the 32-bit integers"},
+      // Integers given as doubles, just past each 32-bit bound, past 2^63 and far past 64 bits.
+      {{{"itag", 2147483648.0}}, "line 17 (itag): 2147483648 is outside the 32-bit integers"},
+      {{{"itag", -2147483649.0}}, "line 17 (itag): -2147483649 is outside the 32-bit integers"},
+      {{{"ncirc", 9.25e18}}, "line 1 (ncirc): 9.25e+18 is outside the 32-bit integers -2147483648..2147483647"},
+      {{{"ncirc", -9.25e18}}, "line 1 (ncirc): -9.25e+18 is outside the 32-bit integers"},
+      {{{"ncirc", 1e300}}, "line 1 (ncirc): 1e+300 is outside the 32-bit integers"},
       {{{"iradf", std::int64_t{100000}}}, "line 4 (iradf): 100000 does not fit the 5 columns of the field; the nearest "
                                           "value that fits is 99999"},
       {{{"iphf", std::int64_t{-10000}}}, "the nearest value that fits is -9999"},
@@ -167,6 +175,14 @@ TEST(ParameterWriter, RefusalsNameTheFieldAndTheWayOut) {
     } catch (const ParameterWriteError& e) {
       EXPECT_NE(std::string(e.what()).find(r.phrase), std::string::npos) << e.what();
     }
+  }
+}
+
+// An integer given as a double, at each 32-bit bound, is written (past them: refused above).
+TEST(ParameterWriter, IntegersGivenAsDoublesAtThe32BitBounds) {
+  for (const double v : {2147483647.0, -2147483648.0}) {
+    const RunParameters p = read_back(compose_parameter_file({{"itag", v}}, std::nullopt, false).text);
+    EXPECT_EQ(p.itag, static_cast<std::int32_t>(v));
   }
 }
 
@@ -268,6 +284,21 @@ TEST(ParameterWriter, FileIsCompleteOrUntouched) {
   EXPECT_THROW(write_parameter_file(dir / "d", composed), ParameterWriteError);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "d"));
   EXPECT_EQ(dir.files().size(), 2u);  // p.dat and d, no temporary left
+}
+
+// The file gets the mode any new file gets under the umask, whatever the umask.
+TEST(ParameterWriter, FileModeFollowsTheUmask) {
+  ScratchDir dir;
+  const ComposedFile composed = compose_parameter_file({}, std::nullopt, false);
+  const mode_t saved = ::umask(0);
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{027}, mode_t{077}}) {
+    ::umask(mask);
+    write_parameter_file(dir / "p.dat", composed);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "p.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+  }
+  ::umask(saved);
 }
 
 // Random values of one field: extremes, random bit patterns (subnormals

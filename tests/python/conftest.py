@@ -15,6 +15,10 @@ import tembrix2
 INSPECT = os.environ.get("TEMBRIX2_INSPECT")
 EXAMPLE = os.environ.get("TEMBRIX2_EXAMPLE")
 
+# The small negative-mass case: body 10, the second body of ring 3, comes out negative.
+NEGATIVE = {"ncirc": 3, "nbc": 4, "drad": 1.0, "omtot": 2.0e30, "fcen": 0.9, "period": 1.0, "eps": 1.0e-12,
+            "maxit": 10, "tilt": 0.0, "dens": 1000.0, "fstate": "state.dat"}
+
 
 def parameter_text(changes=None):
     """The example parameter file with the values (columns 60 on) of some lines replaced by

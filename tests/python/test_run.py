@@ -8,11 +8,8 @@ import subprocess
 import pytest
 
 import tembrix2
-from conftest import parameter_text
+from conftest import NEGATIVE, parameter_text
 
-# The small negative-mass case: body 10, the second body of ring 3, comes out negative.
-NEGATIVE = {"ncirc": 3, "nbc": 4, "drad": 1.0, "omtot": 2.0e30, "fcen": 0.9, "period": 1.0, "eps": 1.0e-12,
-            "maxit": 10, "tilt": 0.0, "dens": 1000.0, "fstate": "state.dat"}
 
 OUTCOME_ROWS = [  # (what, parameters changed from the example, outcome, exception class, words)
     ("the example", {}, "ok", None, []),

@@ -1,12 +1,10 @@
 """Fixtures of the sweep tests: the programs under test, a real Slurm cluster, and
 helpers that run the sweep tool and compare folders.
 
-ctest passes the paths: TEMBRIX2_BINARY (the program), TEMBRIX2_SWEEP (the tool's
-script) and TEMBRIX2_EXAMPLE (examples/Tembrix2.dat); the tembrix2 package is on
-PYTHONPATH."""
+ctest passes the paths: TEMBRIX2_BINARY (the program) and TEMBRIX2_EXAMPLE
+(examples/Tembrix2.dat); the tembrix2 package, with its sweep, is on PYTHONPATH."""
 
 import filecmp
-import importlib.util
 import os
 import subprocess
 import sys
@@ -35,13 +33,8 @@ def example():
         return f.read()
 
 
-@pytest.fixture(scope="session")
-def sweep_module():
-    """The sweep tool's script imported as a module, for its planning functions."""
-    found = importlib.util.spec_from_file_location("tembrix2_sweep", setting("TEMBRIX2_SWEEP"))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
+# The command tembrix2-sweep, run from the package on PYTHONPATH.
+SWEEP = ["/usr/bin/python3", "-m", "tembrix2.sweep"]
 
 
 @pytest.fixture(scope="session")
@@ -54,7 +47,7 @@ def slurm():
 
 def sweep(*args, env=None, check=True):
     """Runs tembrix2-sweep with args; returns the CompletedProcess (text)."""
-    r = subprocess.run(["/usr/bin/python3", setting("TEMBRIX2_SWEEP"), *map(str, args)],
+    r = subprocess.run([*SWEEP, *map(str, args)],
                        capture_output=True, text=True, env=env, stdin=subprocess.DEVNULL)
     if check and r.returncode != 0:
         raise AssertionError("tembrix2-sweep %s: status %d\nstdout:\n%s\nstderr:\n%s"
@@ -102,4 +95,4 @@ def direct_run(binary, case_folder, inputs, where):
                           stdin=subprocess.DEVNULL)
 
 
-__all__ = ["sweep", "with_values", "tree", "assert_same_tree", "direct_run", "filecmp"]
+__all__ = ["SWEEP", "sweep", "with_values", "tree", "assert_same_tree", "direct_run", "filecmp"]

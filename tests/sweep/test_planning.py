@@ -10,7 +10,8 @@ import random
 import pytest
 
 import tembrix2
-from conftest import sweep, with_values
+from tembrix2.sweep.description import nearest_integer, spaced
+from conftest import sweep, tree, with_values
 
 
 def write_description(tmp_path, text, base_changes=None, extra=None):
@@ -55,8 +56,8 @@ def test_zip_takes_the_ith_values_together(tmp_path):
     (0.0, 1.0, 5, "linear"), (0.5, 2.0, 4, "log"), (1e-3, 10.0, 9, "log"),
     (2.0, -1.0, 7, "linear"), (-4.0, -0.25, 5, "log"), (0.7, 0.7, 1, "linear"),
 ])
-def test_ranges_are_evenly_spaced_with_both_ends(sweep_module, lo, hi, steps, scale):
-    values = sweep_module.spaced(lo, hi, steps, scale)
+def test_ranges_are_evenly_spaced_with_both_ends(lo, hi, steps, scale):
+    values = spaced(lo, hi, steps, scale)
     assert len(values) == steps and values[0] == lo and values[-1] == hi
     for i, v in enumerate(values):
         t = i / (steps - 1) if steps > 1 else 0.0
@@ -64,13 +65,13 @@ def test_ranges_are_evenly_spaced_with_both_ends(sweep_module, lo, hi, steps, sc
         assert math.isclose(v, plain, rel_tol=1e-14, abs_tol=1e-300), (i, v, plain)
 
 
-def test_random_ranges_are_monotone(sweep_module):
+def test_random_ranges_are_monotone():
     rng = random.Random(19)
     for _ in range(2000):
         lo, hi = rng.uniform(1e-3, 1e3), rng.uniform(1e-3, 1e3)
         steps = rng.randint(2, 50)
         for scale in ("linear", "log"):
-            v = sweep_module.spaced(lo, hi, steps, scale)
+            v = spaced(lo, hi, steps, scale)
             diffs = [b - a for a, b in zip(v, v[1:])]
             assert all(d > 0 for d in diffs) or all(d < 0 for d in diffs) or lo == hi
 
@@ -79,12 +80,12 @@ def test_random_ranges_are_monotone(sweep_module):
     (2.5, 3), (-2.5, -3), (2.4999999999999996, 2), (3.5, 4), (0.5, 1), (-0.5, -1),
     (13.333333333333334, 13), (16.666666666666668, 17), (7, 7), (-7, -7), (0.0, 0),
 ])
-def test_integers_round_to_the_nearest_halves_away_from_zero(sweep_module, value, expected):
-    assert sweep_module.nearest_integer(value) == expected
+def test_integers_round_to_the_nearest_halves_away_from_zero(value, expected):
+    assert nearest_integer(value) == expected
 
 
 def test_integer_ranges_round_to_the_nearest(tmp_path):
-    _, rows = planned(tmp_path, "[axes]\nnbc = { from = 10, to = 20, steps = 4 }\n"
+    _, rows = planned(tmp_path, "round = true\n[axes]\nnbc = { from = 10, to = 20, steps = 4 }\n"
                       "maxit = [7.5, 8.49]\n")
     assert [(r["nbc"], r["maxit"]) for r in rows] == [
         ("10", "8"), ("10", "8"), ("13", "8"), ("13", "8"),
@@ -122,38 +123,66 @@ def test_input_files_are_copied_into_the_cases_that_read_them(tmp_path):
             assert (out / r["folder"] / "myradii.dat").read_text() == radii
 
 
-# (description, the key named, its line, words of the message)
+# (description, changes to the base file, the key named, its line, words of the message);
+# a key without "axes." is the base file's, and its line the base file's line.
 BAD = [
-    ("bse = 1\n[axes]\nfcen = [0.9]\n", "bse", 1, "unknown key"),
-    ("[axes]\nfcen = [0.9]\nfcn = [0.5]\n", "axes.fcn", 3, "not a parameter"),
-    ("[axes]\nfcen = []\n", "axes.fcen", 2, "empty axis"),
-    ("[axes]\n\nnbc = { from = 1, to = 5, steps = 0 }\n", "axes.nbc", 3, "empty axis"),
-    ("[axes]\nncirc = [5, 2147483648]\n", "axes.ncirc", 2, "beyond 32 bits"),
-    ("[axes]\nitag = { from = 0, to = 5e9, steps = 3 }\n", "axes.itag", 2, "beyond 32 bits"),
-    ("[axes]\nmaxit = [-2147483649]\n", "axes.maxit", 2, "beyond 32 bits"),
-    ("[axes]\nfcen = [0.5]\nfstate = [\"a-name-of-13c\"]\n", "axes.fstate", 3, "12"),
-    ("combine = \"zip\"\n[axes]\nncirc = [1, 2]\nnbc = [1, 2, 3]\n", "axes.nbc", 4, "zip"),
-    ("[axes]\nnbc = { from = 1, to = 5, step = 3 }\n", "axes.nbc", 2, "unknown key 'step'"),
-    ("[axes]\ndrad = { from = -1, to = 2, steps = 3, scale = \"log\" }\n", "axes.drad", 2, "log"),
-    ("combine = \"all\"\n[axes]\nncirc = [1]\n", "combine", 1, "grid"),
-    ("[axes]\nfstate = [1]\n", "axes.fstate", 2, "string"),
-    ("[axes]\nncirc = [\"5\"]\n", "axes.ncirc", 2, "numbers"),
+    ("bse = 1\n[axes]\nfcen = [0.9]\n", {}, "bse", 1, "unknown key"),
+    ("[axes]\nfcen = [0.9]\nfcn = [0.5]\n", {}, "axes.fcn", 3, "not a parameter"),
+    ("[axes]\nfcen = []\n", {}, "axes.fcen", 2, "empty axis"),
+    ("[axes]\n\nnbc = { from = 1, to = 5, steps = 0 }\n", {}, "axes.nbc", 3, "empty axis"),
+    ("[axes]\nncirc = [5, 2147483648]\n", {}, "axes.ncirc", 2, "beyond 32 bits"),
+    ("[axes]\nitag = { from = 0, to = 5e9, steps = 3 }\n", {}, "axes.itag", 2, "beyond 32 bits"),
+    ("[axes]\nmaxit = [-2147483649]\n", {}, "axes.maxit", 2, "beyond 32 bits"),
+    ("[axes]\nfcen = [0.5]\nfstate = [\"a-name-of-13c\"]\n", {}, "axes.fstate", 3, "12"),
+    ("combine = \"zip\"\n[axes]\nncirc = [1, 2]\nnbc = [1, 2, 3]\n", {}, "axes.nbc", 4, "zip"),
+    ("[axes]\nnbc = { from = 1, to = 5, step = 3 }\n", {}, "axes.nbc", 2, "unknown key 'step'"),
+    ("[axes]\ndrad = { from = -1, to = 2, steps = 3, scale = \"log\" }\n", {}, "axes.drad", 2, "log"),
+    ("combine = \"all\"\n[axes]\nncirc = [1]\n", {}, "combine", 1, "grid"),
+    ("[axes]\nfstate = [1]\n", {}, "axes.fstate", 2, "string"),
+    ("[axes]\nncirc = [\"5\"]\n", {}, "axes.ncirc", 2, "numbers"),
+    ("round = 1\n[axes]\nncirc = [1]\n", {}, "round", 1, "true or false"),
+    # Integers that are not integers, unless round = true.
+    ("[axes]\nmaxit = [8, 7.5]\n", {}, "axes.maxit", 2, "7.5 is not an integer"),
+    ("[axes]\nnbc = { from = 10, to = 20, steps = 4 }\n", {}, "axes.nbc", 2, "not an integer"),
+    # Counts the program refuses: below, at and above the bounds.
+    ("[axes]\nncirc = [1, 0]\n", {}, "axes.ncirc", 2, "0 is outside 1..1000"),
+    ("[axes]\nnbc = [1000, 1001]\n", {}, "axes.nbc", 2, "1001 is outside 1..1000"),
+    ("round = true\n[axes]\nnbc = [1000.4, 1000.5]\n", {}, "axes.nbc", 3, "1001 is outside"),
+    ("[axes]\nfcen = [0.5]\n", {1: "0"}, "ncirc", 1, "0 is outside 1..1000"),
+    ("[axes]\nfcen = [0.5]\n", {2: "1001"}, "nbc", 2, "1001 is outside 1..1000"),
+    # File names that would reach outside the case's folder or onto the program's files.
+    ("[axes]\nfcen = [0.5]\n", {4: "1", 5: "../../x.dat"}, "fradii", 5, "folder part"),
+    ("[axes]\niradf = [1]\nfradii = [\"../x.dat\"]\n", {}, "axes.fradii", 3, "folder part"),
+    ("[axes]\nfstate = [\"..\"]\n", {}, "axes.fstate", 2, "folder part"),
+    ("[axes]\nfstate = [\"sub/r.dat\"]\n", {}, "axes.fstate", 2, "folder part"),
+    ("[axes]\nfstate = [\"/tmp/x.dat\"]\n", {}, "axes.fstate", 2, "absolute path"),
+    ("[axes]\nfcen = [0.5]\n", {16: "/x.dat"}, "fstate", 16, "absolute path"),
+    ("[axes]\nfstate = [\"a\\u0000b\"]\n", {}, "axes.fstate", 2, "NUL"),
+    ("[axes]\nfstate = [\"QxNcRMEr.dat\"]\n", {}, "axes.fstate", 2, "the program uses"),
+    ("[axes]\nfradii = [\"Tembrix2.dat\"]\n", {}, "axes.fradii", 2, "the program uses"),
+    ("[axes]\nfstate = [\"x.dat\", \"3i\"]\n", {}, "axes.fstate", 2, "the program uses"),
+    ("[axes]\nfcen = [0.5]\n", {16: "ErTembri.dat"}, "fstate", 16, "the program uses"),
 ]
 
 
-@pytest.mark.parametrize("text, key, line, words", BAD)
-def test_bad_description_names_key_and_line_and_creates_nothing(tmp_path, text, key, line, words):
-    toml = write_description(tmp_path, text)
-    before = sorted(os.listdir(tmp_path))
+@pytest.mark.parametrize("text, base_changes, key, line, words", BAD)
+def test_bad_description_names_key_and_line_and_writes_nothing(tmp_path, text, base_changes, key,
+                                                              line, words):
+    # A file of the user's that a name with a folder part would reach.
+    (tmp_path / "x.dat").write_text("the user's own file\n")
+    toml = write_description(tmp_path, text, base_changes, extra={"x.dat": "beside\n"})
+    before = tree(tmp_path)
     r = sweep("plan", toml, tmp_path / "out", check=False)
     assert r.returncode == 2, r
     assert r.stdout == ""
     message = r.stderr.strip()
     assert len(message.splitlines()) == 1, message
     assert "key '%s'" % key in message, message
-    assert "line %d:" % line in message, message
+    where = toml if key.startswith("axes.") or "." not in key and key in ("bse", "round", "combine") \
+        else tmp_path / "desc" / "Tembrix2.dat"
+    assert "%s, line %d:" % (where, line) in message, message
     assert words in message, message
-    assert sorted(os.listdir(tmp_path)) == before  # no DIR, no temporary folder
+    assert tree(tmp_path) == before  # no DIR, no temporary folder, the user's file untouched
 
 
 def test_a_folder_holding_a_sweep_is_refused(tmp_path):

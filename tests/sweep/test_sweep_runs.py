@@ -9,22 +9,24 @@ import time
 
 import pytest
 
-from conftest import assert_same_tree, direct_run, sweep, tree, with_values
+from conftest import SWEEP, assert_same_tree, direct_run, sweep, tree, with_values
 
-# 3 x 2 x 2 x 2 = 24 cases: ncirc 0 is refused, a zero period is an arithmetic
-# fault, 10 bodies on 20 circles (or at twice the step) end in a negative mass, and
-# the rest are ok. One case's parameter file is damaged after planning: a read error.
+# 3 x 2 x 2 x 2 = 24 cases: a zero period is an arithmetic fault, 10 bodies on 20
+# circles (or at twice the step) end in a negative mass, and the rest are ok. Two
+# cases' parameter files are damaged after planning: one cannot be read, and one has
+# 0 circles, which the program refuses (and plan would have).
 MIXED = """\
 base = "Tembrix2.dat"
 combine = "grid"
 [axes]
-ncirc  = [0, 5, 20]
+ncirc  = [1, 5, 20]
 nbc    = [10, 100]
 drad   = [1.0, 2.0]
 period = [1.0, 0.0]
 """
 DAMAGED_CASE = "case-0009"  # ncirc 5, nbc 10, drad 1, period 1: ok until damaged
 DAMAGED_LINE = 13           # tilt: letters in a real field cannot be read
+REFUSED_CASE = "case-0001"  # ncirc 1, nbc 10, drad 1, period 1, until its ncirc is 0
 
 
 def expected_status(run):
@@ -71,6 +73,8 @@ def plan_mixed(tmp_path, example, name):
     sweep("plan", toml, out)
     damaged = out / DAMAGED_CASE / "Tembrix2.dat"
     damaged.write_text(with_values(damaged.read_text(), {DAMAGED_LINE: "abc"}))
+    refused = out / REFUSED_CASE / "Tembrix2.dat"
+    refused.write_text(with_values(refused.read_text(), {1: "0"}))
     return out
 
 
@@ -99,6 +103,7 @@ def check_against_direct_runs(out, binary, where):
         assert row["exit"] == str(run.returncode), case
         for axis in ("ncirc", "nbc", "drad", "period"):
             assert row[axis] == p[axis], (case, axis)
+        assert row["detail"] or status == "ok", case
         iterations, change = history_last(where / case)
         assert row["iterations"] == str(iterations), case
         assert (row["last_change"] and float(row["last_change"])) == change, case
@@ -125,12 +130,14 @@ def check_against_direct_runs(out, binary, where):
 
 
 def test_job_array_equals_direct_runs_and_local_run(tmp_path, example, tembrix2_binary, slurm):
-    out = plan_mixed(tmp_path, example, "slurm")
+    # A folder name that the shell and sbatch would split or expand unless quoted.
+    out = plan_mixed(tmp_path, example, "slurm 'a\"b%c $HOME")
     r = sweep("run", out, "--slurm", "--wait", "--cases-per-task", 3, "--max-running", 4,
-              env=slurm.environment())
+              "--cpus-per-task", 2, "--requeue", env=slurm.environment())
     assert re.search(r"submitted job array \d+: 8 tasks", r.stdout), r.stdout
     script = (out / "sweep.sbatch").read_text()
     assert "#SBATCH --array=0-7%4" in script and "%A_%a" in script
+    assert "#SBATCH --cpus-per-task=2" in script and "#SBATCH --requeue" in script
     logs = os.listdir(out / ".sweep" / "logs")
     assert len(logs) == 8 and all(re.fullmatch(r"sweep-\d+_[0-7]\.out", n) for n in logs)
     status = sweep("status", out).stdout
@@ -223,12 +230,14 @@ itag = { from = 1, to = 12, steps = 12 }
 """, {1: "300", 2: "5", 11: "0.0", 12: "2000"})
     out = tmp_path / "twice"
     sweep("plan", toml, out)
-    tool = os.environ["TEMBRIX2_SWEEP"]
-    runs = [subprocess.Popen(["/usr/bin/python3", tool, "run", str(out), "--jobs", "2"],
+    runs = [subprocess.Popen([*SWEEP, "run", str(out), "--jobs", "2"],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             for _ in range(2)]
     results = [p.communicate() + (p.returncode,) for p in runs]
-    assert all(status == 0 for _, _, status in results), results
+    # A run that ends while the other still runs some of its cases says so, and fails.
+    for stdout, _, status in results:
+        assert status == 0 or (status == 1 and "held by another run: case-" in stdout
+                               and "failed" not in stdout and "not run" not in stdout), results
     ran = [int(re.search(r"(\d+) cases run", stdout).group(1)) for stdout, _, _ in results]
     assert sum(ran) == 12, results
     attempts = out / ".sweep" / "attempts"
@@ -242,8 +251,8 @@ def test_killed_local_run_is_completed_by_the_next_run(tmp_path, example, tembri
     sweep("plan", toml, out)
     attempts = out / ".sweep" / "attempts"
     outcomes = out / ".sweep" / "outcomes"
-    first = subprocess.Popen(["/usr/bin/python3", os.environ["TEMBRIX2_SWEEP"], "run", str(out),
-                              "--jobs", "2"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    first = subprocess.Popen([*SWEEP, "run", str(out), "--jobs", "2"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     wait_for(lambda: (attempts / "case-0002").exists(), 60, "two cases to start")
     first.terminate()
     _, err = first.communicate()

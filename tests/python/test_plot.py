@@ -1,9 +1,8 @@
-"""Tests of tools/plot_run.py: figures of real tembrix2 runs, its reading of the
-run files, and a clear message with status 2 on every kind of bad input."""
+"""tembrix2.plot: figures of real tembrix2 runs, its reading of the run files, the ring table
+of a run that ended in a negative body mass, and a clear message with status 2 on every kind
+of bad input."""
 
-import argparse
 import contextlib
-import importlib.util
 import io
 import os
 import re
@@ -16,7 +15,11 @@ import unittest
 
 import numpy as np
 
-ARGS = None
+import tembrix2
+from tembrix2 import plot
+from conftest import EXAMPLE, NEGATIVE
+
+PARAMS = os.environ.get("TEMBRIX2_PARAMS")
 FIGURE_PIXELS = (1200, 1000)  # 12 x 10 inches at 100 dots per inch
 
 
@@ -29,19 +32,12 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def load_script():
-    found = importlib.util.spec_from_file_location("plot_run", ARGS.script)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
-
-
 def parameter_file(changes):
     """The example parameter file with some fields set (name: value text), written by tembrix2-params."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "Tembrix2.dat")
         settings = ["%s=%s" % item for item in changes.items()]
-        subprocess.run([ARGS.params, "write", "--from", ARGS.example, *settings, "-o", out], check=True)
+        subprocess.run([PARAMS, "write", "--from", EXAMPLE, *settings, "-o", out], check=True)
         with open(out) as f:
             return f.read()
 
@@ -53,15 +49,17 @@ def plain_numbers(path):
 
 
 class Runs(unittest.TestCase):
-    """Two real runs made once: the bundled example and one ring of 100 bodies."""
+    """Three real runs made once: the bundled example, one ring of 100 bodies, and one that
+    ends in a negative body mass."""
 
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="plot_run_test-")
-        os.environ["MPLCONFIGDIR"] = os.path.join(cls.tmp, "mpl")  # a cache of its own, no home needed
-        cls.plot = load_script()
+        cls.tmp = tempfile.mkdtemp(prefix="plot_test-")
         cls.example = cls.make_run("example", parameter_file({}))
         cls.one_ring = cls.make_run("one_ring", parameter_file({"ncirc": "1", "nbc": "100"}))
+        cls.negative = os.path.join(cls.tmp, "negative")
+        os.mkdir(cls.negative)
+        assert tembrix2.run(cls.negative, NEGATIVE).outcome == "negative-mass"
 
     @classmethod
     def tearDownClass(cls):
@@ -73,7 +71,7 @@ class Runs(unittest.TestCase):
         os.mkdir(run_dir)
         with open(os.path.join(run_dir, "Tembrix2.dat"), "w") as f:
             f.write(parameters)
-        done = subprocess.run([ARGS.tembrix2], cwd=run_dir, capture_output=True)
+        done = subprocess.run([tembrix2.find_program()], cwd=run_dir, capture_output=True)
         assert done.returncode == 0, done.stderr
         return run_dir
 
@@ -85,7 +83,7 @@ class Runs(unittest.TestCase):
         return copy
 
     def run_script(self, *args):
-        return subprocess.run([sys.executable, ARGS.script, *args], capture_output=True, text=True)
+        return subprocess.run([sys.executable, "-m", "tembrix2.plot", *args], capture_output=True, text=True)
 
     def test_figures_of_real_runs_have_the_fixed_size(self):
         # The example with its state file named on the command line, to the figure given by -o;
@@ -104,11 +102,30 @@ class Runs(unittest.TestCase):
                 self.assertEqual(done.stdout, "wrote %s\n" % figure)
                 self.assertEqual(png_size(figure), FIGURE_PIXELS)
 
+    def test_a_run_that_ended_in_a_negative_mass_draws_its_ring_table(self):
+        out = os.path.join(self.tmp, "negative.png")
+        done = self.run_script(self.negative, "-o", out)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertEqual(png_size(out), FIGURE_PIXELS)
+        run = plot.Run(self.negative)
+        self.assertIsNone(run.state)
+        self.assertEqual(run.negative, [3])
+        table = plain_numbers(os.path.join(self.negative, "QxNcRMEr.dat")).reshape(-1, 4)
+        fig = plot.make_figure(run)
+        masses = next(ax for ax in fig.subfigs[1].axes if ax.get_title().startswith("body mass"))
+        np.testing.assert_array_equal(masses.collections[0].get_offsets(), table[:, 1:3])
+        self.assertIn("ring 3 is negative", fig.subfigs[0].axes[0].texts[0].get_text())
+
+    def test_matplotlib_is_imported_only_to_draw(self):
+        code = "import sys, tembrix2.plot; print('matplotlib' in sys.modules)"
+        done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout), (0, "False\n"), done.stderr)
+
     def test_run_files_are_read_number_for_number(self):
         state_path = os.path.join(self.example, "rings.dat")
         numbers = plain_numbers(state_path)
         nbtot = int(numbers[19])
-        run = self.plot.Run(self.example)
+        run = plot.Run(self.example)
         bodies = numbers[24:24 + 15 * nbtot].reshape(nbtot, 15)
         self.assertEqual(run.state.nbtot, 1201)
         np.testing.assert_array_equal(run.state.pos, bodies[:, 1:4])
@@ -128,8 +145,8 @@ class Runs(unittest.TestCase):
         # The ring plane is tilted about x: viewed along x it is a line, whatever the tilt.
         for run_dir in (self.example, self.one_ring):  # both tilted by the example's 0.1 rad
             with self.subTest(run=run_dir):
-                run = self.plot.Run(run_dir)
-                fig = self.plot.make_figure(run)
+                run = plot.Run(run_dir)
+                fig = plot.make_figure(run)
                 panels = {ax.get_title().split("\n")[0]: ax for ax in fig.subfigs[0].axes if ax.get_title()}
                 self.assertEqual(sorted(panels), ["edge-on: y-z, viewed along x (the tilt axis)",
                                                   "face-on: x-y, viewed along z"])
@@ -147,56 +164,6 @@ class Runs(unittest.TestCase):
                 self.assertEqual((face.get_xlabel(), face.get_ylabel()), ("x [AU]", "y [AU]"))
                 points = np.asarray(face.collections[0].get_offsets())
                 self.assertGreater(np.linalg.svd(points - points.mean(axis=0), compute_uv=False)[1], 0.5)
-
-    def test_state_name_is_columns_60_to_71_of_line_16(self):
-        with open(ARGS.example, "rb") as f:
-            lines = f.read().split(b"\n")
-        rows = [  # (line 16 from column 60 on, name)
-            (b"rings.dat", "rings.dat"),
-            (b"   a b.dat  ", "a b.dat"),
-            (b"abcdefghijkl", "abcdefghijkl"),
-            (b"abcdefghijklIGNORED", "abcdefghijkl"),
-            (b"st.dat\0junk", "st.dat"),
-            (b"st.dat\r", "st.dat"),
-        ]
-        for value, name in rows:
-            with self.subTest(value=value):
-                run_dir = tempfile.mkdtemp(dir=self.tmp)
-                changed = list(lines)
-                changed[13] = "Dichte der K\u00f6rper [kg/m\u00b3]".encode().ljust(59) + lines[13][59:]
-                changed[15] = lines[15][:59] + value
-                with open(os.path.join(run_dir, "Tembrix2.dat"), "wb") as f:
-                    f.write(b"\n".join(changed))
-                self.assertEqual(self.plot.state_file_name(run_dir), name)
-
-    def test_history_files_run_up_to_the_first_short_one(self):
-        def history(records_per_file):
-            run_dir = tempfile.mkdtemp(dir=self.tmp)
-            first = 1
-            for number, records in enumerate(records_per_file, start=1):
-                with open(os.path.join(run_dir, "%di" % number), "w") as f:
-                    for i in range(first, first + records):
-                        f.write("%12d   %.15E\r\n" % (i, 1.0 / i))
-                first += records
-            return self.plot.read_history(run_dir)
-
-        rows = [  # (records in 1i, 2i, ...), iterations read
-            ([], 0),
-            ([1], 1),
-            ([2999], 2999),
-            ([3000], 3000),
-            ([3000, 1], 3001),
-            ([3000, 3000, 5], 6005),
-            ([3000, 10, 3000], 3010),  # 3i is left over from an earlier, longer run
-            ([5, 3000], 5),
-        ]
-        for records, count in rows:
-            with self.subTest(records=records):
-                iterations, changes = history(records)
-                self.assertEqual(len(iterations), count)
-                np.testing.assert_array_equal(iterations, np.arange(1, count + 1))
-                np.testing.assert_array_equal(changes, np.array(
-                    [float("%.15E" % (1.0 / i)) for i in range(1, count + 1)]))
 
     def test_bad_input_gives_one_message_and_status_2(self):
         def edit(name, change):
@@ -268,13 +235,13 @@ class Runs(unittest.TestCase):
             f.write(blank_name)
         done = self.run_script(run_dir)
         self.assertEqual((done.returncode, done.stdout), (2, ""))
-        self.assertRegex(done.stderr, r"^plot_run.py: .*Tembrix2.dat, line 16: .* is blank.*--state NAME\n$")
+        self.assertRegex(done.stderr, r"^tembrix2-plot: .*Tembrix2.dat, line 16: .* is blank.*--state NAME\n$")
 
     def main_status(self, *args):
         """Status and standard error of the script's main, run in this process."""
         err = io.StringIO()
         with contextlib.redirect_stderr(err), contextlib.redirect_stdout(io.StringIO()):
-            status = self.plot.main(list(args))
+            status = plot.main(list(args))
         return status, err.getvalue()
 
     def test_a_missing_run_directory_is_bad_input(self):
@@ -288,13 +255,3 @@ class Runs(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("cannot write", err)
         self.assertEqual(os.listdir(target_dir), [])
-
-if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tembrix2", required=True)
-    parser.add_argument("--params", required=True)
-    parser.add_argument("--script", required=True)
-    parser.add_argument("--example", required=True)
-    ARGS, rest = parser.parse_known_args()
-    ARGS.tembrix2 = os.path.abspath(ARGS.tembrix2)
-    unittest.main(argv=[sys.argv[0], *rest])

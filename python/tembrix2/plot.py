@@ -1,13 +1,14 @@
-#!/usr/bin/python3
 """Draws one figure of a finished tembrix2 run.
 
-    plot_run.py RUN_DIR [-o FIGURE.png] [--state NAME]
+    tembrix2-plot RUN_DIR [-o FIGURE.png] [--state NAME]
+    python3 -m tembrix2.plot RUN_DIR [-o FIGURE.png] [--state NAME]
 
 Four panels: the bodies face-on (x-y, viewed along z) and edge-on (y-z, viewed along
 x, the axis the ring plane is tilted about), coloured by ring; the body mass of every
 ring against its radius, from the ring table; and the convergence history of the
-refinement, from the history files 1i, 2i, ... The state and the ring table are read
-by the package tembrix2 (the project's own C++ readers).
+refinement, from the history files 1i, 2i, ... A run that ended in a negative body mass
+wrote its ring table but no initial state: its figure shows the ring table and the
+history, and says why the bodies are missing. matplotlib is imported only to draw.
 
 Exit status: 0 when the figure was written; 1 when it could not be written;
 2 on bad input (a missing or malformed run file, a bad command line), with one
@@ -16,22 +17,13 @@ message on standard error that names the file and the fault.
 
 import argparse
 import os
-import re
 import sys
 import tempfile
 
 import numpy as np
-import matplotlib
-import matplotlib.ticker
 
-matplotlib.use("Agg")  # headless: the figure only ever goes to a file
-from matplotlib.backends.backend_agg import FigureCanvasAgg  # noqa: E402
-from matplotlib.figure import Figure  # noqa: E402
-
-PARAMETER_FILE = "Tembrix2.dat"
-RING_TABLE = "QxNcRMEr.dat"
-STATE_NAME_LINE = 16          # the parameter record that names the initial-state file
-HISTORY_CHUNK = 3000           # records in every history file but the last
+from ._files import read_rings, read_state
+from .runfiles import RING_TABLE, RunFileError, read_history, state_file_name
 
 AU = 1.495978707e11  # metres in one astronomical unit (IAU 2012, exact)
 
@@ -45,142 +37,61 @@ EDGE_PANEL_MIN = 0.35  # height over width: room for the ticks and title of a fl
 FACE_ON = (0, 1, "face-on: x-y, viewed along z")
 EDGE_ON = (1, 2, "edge-on: y-z, viewed along x (the tilt axis)")
 
-# A real of a history file: digits with an optional point and an optional exponent that may
-# use the letter D. Nothing else is a number here (no nan, no inf, no hexadecimal).
-_NUMBER = r"[+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[EeDd][+-]?\d+)?"
-_NUMBER_TOKEN = re.compile(_NUMBER)
-# A whole line of such numbers, separated by blanks or tabs (the line ends already removed).
-_NUMBERS_LINE = re.compile(r"[ \t]*(?:%s(?:[ \t]+%s)*[ \t]*)?" % (_NUMBER, _NUMBER))
-INFINITY = float("inf")
 
-
-def _import_package():
-    """The package tembrix2: the one installed beside this script when it is installed
-    (PREFIX/bin/tembrix2-plot and PREFIX/lib/pythonX.Y/dist-packages/tembrix2), else the one
-    on the Python path (PYTHONPATH=build/python in a build tree)."""
-    here = os.path.dirname(os.path.realpath(__file__))
-    beside = os.path.join(here, os.pardir, "lib", "python%d.%d" % sys.version_info[:2], "dist-packages")
-    if os.path.isdir(os.path.join(beside, "tembrix2")):
-        sys.path.insert(0, os.path.abspath(beside))
-    try:
-        import tembrix2
-    except ImportError as e:
-        sys.exit("%s: cannot import the Python package tembrix2 (%s); in a build tree, set "
-                 "PYTHONPATH=build/python" % (os.path.basename(sys.argv[0]), e))
-    return tembrix2
-
-
-tembrix2 = _import_package()
+PROGRAM = "tembrix2-plot"  # the name in messages, whether run as the command or with python3 -m
 
 
 class InputError(Exception):
     """A run file that cannot be used; the text names the file and the fault."""
 
 
-def numbers_of_line(path, number, line):
-    """The numbers of one text line, or InputError naming the file, the line and the bad text."""
-    if _NUMBERS_LINE.fullmatch(line) is None:
-        bad = next((t for t in line.split() if _NUMBER_TOKEN.fullmatch(t) is None), line.strip())
-        raise InputError("%s, line %d: expected numbers separated by blanks, found %r"
-                         % (path, number, bad[:40]))
-    if "D" in line or "d" in line:
-        line = line.replace("D", "E").replace("d", "e")
-    values = [float(t) for t in line.split()]
-    for value in values:
-        if value in (INFINITY, -INFINITY):
-            raise InputError("%s, line %d: a number out of the range of a double" % (path, number))
-    return values
-
-
-def text_lines(path):
-    """The lines of a file of numbers as text, one at a time; any byte outside ASCII is an
-    InputError."""
-    try:
-        with open(path, "rb") as f:
-            for number, raw in enumerate(f, start=1):
-                try:
-                    yield raw.rstrip(b"\r\n").decode("ascii")
-                except UnicodeDecodeError:
-                    raise InputError("%s, line %d: a byte that is not plain text" % (path, number)) from None
-    except OSError as e:
-        raise InputError("%s: cannot be read (%s)" % (path, e.strerror or e)) from None
-
-
-def state_file_name(run_dir):
-    """The initial-state file name of the run's parameter file, as tembrix2 reads it (line 16,
-    up to a code 0, without blanks around it)."""
-    path = os.path.join(run_dir, PARAMETER_FILE)
-    try:
-        parameters = tembrix2.read_parameters(path)
-    except (ValueError, UnicodeDecodeError) as e:
-        raise InputError(str(e)) from None
-    value = parameters["fstate"]
-    if value is None:
-        first = parameters.errors[0].message.split("\n")[0] if parameters.errors else "not read"
-        raise InputError("%s, line %d: tembrix2 does not read the initial-state file name: %s"
-                         % (path, STATE_NAME_LINE, first))
-    name = value.split("\0", 1)[0].strip(" ")
-    if not name:
-        raise InputError("%s, line %d: the initial-state file name is blank, so tembrix2 took it "
-                         "from its command line or the console; give it with --state NAME"
-                         % (path, STATE_NAME_LINE))
-    return name
-
-
-def read_history(run_dir):
-    """The convergence history as (iteration, mean relative change) arrays, from the files
-    1i, 2i, ... of run_dir. Every file but the last of a run holds 3000 records, so the files
-    end at the first shorter one (a later file is left over from an earlier run) or at the
-    first missing number."""
-    iterations, changes = [], []
-    file_number = 1
-    while True:
-        path = os.path.join(run_dir, "%di" % file_number)
-        if not os.path.exists(path):
-            break
-        records = 0
-        for number, line in enumerate(text_lines(path), start=1):
-            values = numbers_of_line(path, number, line)
-            if not values:
-                continue
-            want = (file_number - 1) * HISTORY_CHUNK + records + 1
-            if len(values) != 2 or values[0] != want:
-                raise InputError("%s, line %d: expected the iteration number %d and a change"
-                                 % (path, number, want))
-            iterations.append(values[0])
-            changes.append(values[1])
-            records += 1
-        if records != HISTORY_CHUNK:
-            break
-        file_number += 1
-    return np.array(iterations), np.array(changes)
-
-
 class Run:
-    """Everything the figure shows of one run directory."""
+    """Everything the figure shows of one run directory.
+
+    state is None for a run that ended in a negative body mass: it wrote its ring table, with
+    that mass in it, and no initial state. Then nbc is None and negative lists the rings whose
+    body mass is negative."""
 
     def __init__(self, run_dir, state_name=None):
         if not os.path.isdir(run_dir):
             raise InputError("%s: is not a directory" % run_dir)
         self.run_dir = run_dir
-        self.state_name = state_name if state_name is not None else state_file_name(run_dir)
         ring_path = os.path.join(run_dir, RING_TABLE)
         try:
-            self.state = tembrix2.read_state(os.path.join(run_dir, self.state_name))
-            rings = tembrix2.read_rings(ring_path)
+            self.state_name = state_name if state_name is not None else state_file_name(run_dir)
+        except RunFileError as e:
+            raise InputError("%s; give it with --state NAME" % e) from None
+        except ValueError as e:
+            raise InputError(str(e)) from None
+        try:
+            rings = read_rings(ring_path)
+            self.ring_radius, self.ring_mass = rings.radius, rings.body_mass
+            self.ncirc = len(rings)
+            self.negative = [int(k) + 1 for k in np.flatnonzero(self.ring_mass < 0.0)]
+            state_path = os.path.join(run_dir, self.state_name)
+            if self.negative and not os.path.lexists(state_path):
+                self.state = None
+            else:
+                self.state = read_state(state_path)
+            history = read_history(run_dir)
         except ValueError as e:  # the readers' errors name the file, the line and what was found
             raise InputError(str(e)) from None
+        self.iterations, self.changes, self.history_files = history.iterations, history.changes, history.files
+        self.nbc = None
+        if self.state is not None:
+            self._match_state(ring_path)
+
+    def _match_state(self, ring_path):
+        """Checks the state against the ring table: usable units, and rings that share its
+        bodies evenly."""
         if not (self.state.mtot > 0 and self.state.lunit > 0):
             raise InputError("%s: the trailer's mass unit (%r kg) and length unit (%r m) must be "
                              "positive" % (self.state_name, self.state.mtot, self.state.lunit))
-        self.ring_radius, self.ring_mass = rings.radius, rings.body_mass
-        self.ncirc = len(rings)
         if (self.state.nbtot - 1) % self.ncirc != 0 or self.state.nbtot == 1:
             raise InputError("%s lists %d circles, which do not share the %d bodies of %s: the "
                              "two files come from different runs"
                              % (ring_path, self.ncirc, self.state.nbtot - 1, self.state_name))
         self.nbc = (self.state.nbtot - 1) // self.ncirc
-        self.iterations, self.changes = read_history(run_dir)
 
     def ring_of_body(self):
         """Ring number of every body; 0 for the central body."""
@@ -218,17 +129,33 @@ def draw_bodies(ax, run, view, title, colors, norm):
     return art
 
 
+def draw_no_bodies(ax, run, title):
+    """In place of the bodies of a run that wrote no initial state: why it wrote none."""
+    rings = ", ".join(map(str, run.negative))
+    ax.text(0.5, 0.5, "no initial state: %s was not written\nthe body mass of ring%s %s is negative"
+            % (run.state_name, "" if len(run.negative) == 1 else "s", rings),
+            transform=ax.transAxes, ha="center", va="center", color="0.3")
+    ax.set_xticks([])
+    ax.set_yticks([])
+    ax.set_title(title)
+
+
 def draw_masses(ax, run, colors, norm):
-    """Body mass of every ring against its radius (SI units), with the central body's mass."""
+    """Body mass of every ring against its radius (SI units), with the central body's mass,
+    or the zero line when there is no state to take it from."""
     rings = np.arange(1, run.ncirc + 1)
     ax.plot(run.ring_radius, run.ring_mass, color="0.6", linewidth=1.0, zorder=1)
     many = run.ncirc > 60
     ax.scatter(run.ring_radius, run.ring_mass, c=rings, cmap=colors, norm=norm,
                s=float(np.clip(1500.0 / run.ncirc, 4.0, 28.0)), edgecolors="black",
                linewidths=0.0 if many else 0.4, zorder=2)
-    central = run.state.mass[0] * run.state.mtot
     positive = bool(np.all(run.ring_mass > 0.0))
-    if central > 0.0 or not positive:
+    if run.state is None:
+        ax.axhline(0.0, color="black", linewidth=0.8)
+        central = 0.0
+    else:
+        central = run.state.mass[0] * run.state.mtot
+    if run.state is not None and (central > 0.0 or not positive):
         ax.axhline(central, color="black", linestyle="--", linewidth=1.0,
                    label="central body: %.4g kg" % central)
         ax.legend(loc="best", fontsize=9)
@@ -269,7 +196,7 @@ def draw_history(ax, run):
         ax.set_xticks(run.iterations)
         ax.set_xlim(run.iterations[0] - 1, run.iterations[-1] + 1)
     ax.grid(True, which="both", linewidth=0.4, alpha=0.4)
-    files = int((run.iterations[-1] - 1) // HISTORY_CHUNK) + 1
+    files = run.history_files
     ax.text(0.98, 0.96, "%d iteration%s in %d history file%s\nlast change: %.4g" % (
         run.iterations.size, "" if run.iterations.size == 1 else "s", files, "" if files == 1 else "s",
         run.changes[-1]), transform=ax.transAxes, ha="right", va="top", fontsize=9, color="0.3",
@@ -290,14 +217,29 @@ def panel_heights(run):
 
 def make_figure(run):
     """The four-panel figure of a run: the bodies in the left column, the ring masses and the
-    convergence history in the right one."""
+    convergence history in the right one. matplotlib is imported here, on the first figure."""
+    import matplotlib.colors
+    import matplotlib.ticker
+    from matplotlib.backends.backend_agg import FigureCanvasAgg
+    from matplotlib.figure import Figure
+
     fig = Figure(figsize=FIGURE_INCHES, dpi=FIGURE_DPI, layout="constrained")
-    FigureCanvasAgg(fig)
+    FigureCanvasAgg(fig)  # the figure draws to a PNG alone: no display, no global backend
     left, right = fig.subfigures(1, 2, width_ratios=[1.1, 1.0])
-    face, edge = left.subplots(2, 1, height_ratios=panel_heights(run))
     masses, history = right.subplots(2, 1)
     colors = matplotlib.colormaps["viridis"]
     norm = matplotlib.colors.Normalize(vmin=0.5, vmax=run.ncirc + 0.5)
+    draw_masses(masses, run, colors, norm)
+    draw_history(history, run)
+    name = os.path.basename(os.path.abspath(run.run_dir))
+    if run.state is None:
+        face, edge = left.subplots(2, 1)
+        draw_no_bodies(face, run, FACE_ON[2])
+        draw_no_bodies(edge, run, EDGE_ON[2])
+        fig.suptitle("tembrix2 run %s: %d ring%s, ended in a negative body mass (no %s)"
+                     % (name, run.ncirc, "" if run.ncirc == 1 else "s", run.state_name))
+        return fig
+    face, edge = left.subplots(2, 1, height_ratios=panel_heights(run))
     art = draw_bodies(face, run, FACE_ON, FACE_ON[2], colors, norm)
     face.legend(loc="upper right", fontsize=9)
     tilt = run.tilt()
@@ -309,10 +251,8 @@ def make_figure(run):
         bar.set_label("ring number")
         bar.locator = matplotlib.ticker.MaxNLocator(integer=True)
         bar.update_ticks()
-    draw_masses(masses, run, colors, norm)
-    draw_history(history, run)
     fig.suptitle("tembrix2 run %s: %d ring%s of %d bodies around a central body (%s, %d bodies)"
-                 % (os.path.basename(os.path.abspath(run.run_dir)), run.ncirc,
+                 % (name, run.ncirc,
                     "" if run.ncirc == 1 else "s", run.nbc, run.state_name, run.state.nbtot))
     return fig
 
@@ -320,7 +260,7 @@ def make_figure(run):
 def write_png(fig, out):
     """Writes the figure to out as PNG; the file is complete or left as it was."""
     directory = os.path.dirname(os.path.abspath(out))
-    fd, temp = tempfile.mkstemp(prefix=".plot_run-", suffix=".png", dir=directory)
+    fd, temp = tempfile.mkstemp(prefix=".tembrix2-plot-", suffix=".png", dir=directory)
     try:
         with os.fdopen(fd, "wb") as f:
             fig.savefig(f, format="png", dpi=FIGURE_DPI)
@@ -332,8 +272,10 @@ def write_png(fig, out):
 
 
 def main(argv=None):
+    """The command tembrix2-plot: draws the figure of the run named by argv (default: the
+    command line); returns the exit status."""
     parser = argparse.ArgumentParser(
-        prog=os.path.basename(sys.argv[0]),
+        prog=PROGRAM,
         description="Draws the bodies, the ring masses and the convergence history of a "
                     "tembrix2 run as one four-panel PNG figure.")
     parser.add_argument("run_dir", metavar="RUN_DIR", help="the directory tembrix2 ran in")
@@ -344,7 +286,7 @@ def main(argv=None):
                              "of RUN_DIR/Tembrix2.dat)")
     args = parser.parse_args(argv)
     out = args.out if args.out is not None else os.path.join(args.run_dir, "run.png")
-    name = os.path.basename(sys.argv[0])
+    name = PROGRAM
     try:
         run = Run(args.run_dir, args.state)
     except InputError as e:

@@ -1,0 +1,20 @@
+"""tembrix2.sweep: plan, run, resume and summarise many runs of tembrix2.
+
+    tembrix2-sweep plan SWEEP.toml DIR      one folder per case and DIR/cases.csv
+    tembrix2-sweep run DIR [--jobs N]       the pending cases on this machine
+    tembrix2-sweep run DIR --slurm [...]    the pending cases as one Slurm job array
+    tembrix2-sweep status DIR [--verify]    counts of pending, done by outcome, failed
+    tembrix2-sweep collect DIR              DIR/summary.csv and DIR/feasibility.png
+
+A case folder holds what a run by hand would: its Tembrix2.dat, the input files the
+case reads, and what tembrix2 writes. The sweep's own records live in DIR/.sweep/:
+plan.json (the cases and their values as the program reads them), outcomes/ (one
+JSON file per finished case, flushed to disk and renamed into place), locks/ (one
+lock file per case), attempts/ (one line per start of a case) and slurm/ (the case
+lists of the job arrays submitted).
+
+The modules, one concern each: description (the TOML description), plan (the case
+folders), store (locks, attempts and outcomes on disk), outcome (what a finished run's
+outcome says), runner (running cases on this machine), slurm (job arrays), summary
+(status and summary.csv), figure (the feasibility figure) and cli (the command line).
+"""

@@ -1,0 +1,64 @@
+"""What every part of the sweep shares: its error, the outcomes' names, and writing a file
+complete and flushed to disk. The program's own file names come from tembrix2.runfiles."""
+
+import os
+import socket
+import threading
+
+STATUSES = ("ok", "negative-mass", "read-error", "refused", "fault", "failed", "pending")
+OUTCOMES = STATUSES[:5]  # the outcomes of a run of the program; "failed" is the sweep's own
+
+
+class SweepError(Exception):
+    """An error the user must fix; the message is complete and printed as it is."""
+
+
+def first_line(text):
+    """The first line of text that is not blank, stripped ("" when there is none)."""
+    for line in str(text).splitlines():
+        if line.strip():
+            return line.strip()
+    return ""
+
+
+def text_of(value):
+    """A value for cases.csv and summary.csv: reals in shortest round-trip form."""
+    if isinstance(value, float):
+        return repr(value)
+    return str(value)
+
+
+def usable_cpus():
+    """The CPUs this process may run on (its affinity mask, as taskset or a batch system
+    set it), not the machine's core count."""
+    return len(os.sched_getaffinity(0)) or 1
+
+
+def fsync_folder(path):
+    """Flushes a folder's entries (names created, renamed or removed in it) to disk."""
+    fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        os.fsync(fd)
+    finally:
+        os.close(fd)
+
+
+def write_atomically(path, text):
+    """Writes text to path complete or not at all: a temporary name in the same folder
+    (unique to this host, process and thread), flushed to disk, renamed, and the folder
+    flushed, so that after a crash the path holds the old text or the whole new one.
+    OSError (the temporary file removed) when any step fails."""
+    tmp = "%s.tmp-%s-%d-%d" % (path, socket.gethostname(), os.getpid(), threading.get_ident())
+    try:
+        with open(tmp, "w") as f:
+            f.write(text)
+            f.flush()
+            os.fdatasync(f.fileno())  # the data and size; the rename and the folder's flush follow
+        os.replace(tmp, path)
+    except BaseException:
+        try:
+            os.unlink(tmp)
+        except OSError:
+            pass
+        raise
+    fsync_folder(os.path.dirname(path) or ".")

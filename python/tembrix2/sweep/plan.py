@@ -1,0 +1,140 @@
+"""Planning a sweep: one folder per case, holding its parameter file and the input files
+it reads, DIR/cases.csv, and the record DIR/.sweep/plan.json that makes DIR a sweep."""
+
+import csv
+import io
+import itertools
+import json
+import os
+import shutil
+
+from .. import write_parameters
+from ..runfiles import PARAMETER_FILE, PHASE_INPUT, trim_name
+from .common import SweepError, text_of, write_atomically
+from .description import Description, as_recorded, parameter_values
+
+PLAN_VERSION = 1
+STORE_FOLDERS = ("outcomes", "locks", "attempts", "slurm", "logs")
+
+
+def case_names(count):
+    """case-0001, case-0002, ...: at least four digits, as many as the count needs."""
+    width = max(4, len(str(count)))
+    return ["case-%0*d" % (width, i + 1) for i in range(count)]
+
+
+def combinations(description):
+    """The cases' values in order: every combination (grid, the first axis slowest) or
+    the i-th value of every axis together (zip)."""
+    columns = [values for _, values, _ in description.axes]
+    if description.combine == "zip":
+        return list(zip(*columns))
+    return list(itertools.product(*columns))
+
+
+def input_files(values):
+    """The files besides Tembrix2.dat that a run with these values reads."""
+    needed = []
+    if values.get("iradf") == 1:
+        name = trim_name(values.get("fradii") or "")
+        if name:
+            needed.append(name)
+    if values.get("iphf") == 1:
+        needed.append(PHASE_INPUT)
+    return needed
+
+
+def plan(description_path, directory):
+    """Writes the sweep into directory, a new or empty folder, and returns the number of
+    cases. Everything is written inside directory, and plan.json last: on any error what
+    was written is removed again (and the folder, when this made it)."""
+    description = Description(description_path)
+    directory = os.path.abspath(directory)
+    made = False
+    if os.path.exists(directory):
+        if not os.path.isdir(directory):
+            raise SweepError("%s exists and is not a folder" % directory)
+        if os.path.exists(os.path.join(directory, ".sweep", "plan.json")):
+            raise SweepError("%s already holds a sweep; plan into another folder" % directory)
+        if os.listdir(directory):
+            raise SweepError("%s is not empty; plan into a new or empty folder" % directory)
+    else:
+        try:
+            os.mkdir(directory)
+        except OSError as e:
+            raise SweepError("%s: cannot be made: %s" % (directory, e.strerror))
+        made = True
+    try:
+        return _write(description, directory)
+    except BaseException:
+        for entry in os.listdir(directory):
+            path = os.path.join(directory, entry)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path, ignore_errors=True)
+            else:
+                os.unlink(path)
+        if made:
+            os.rmdir(directory)
+        raise
+
+
+def _write(description, directory):
+    store = os.path.join(directory, ".sweep")
+    os.mkdir(store)
+    for sub in STORE_FOLDERS:
+        os.mkdir(os.path.join(store, sub))
+    # Every distinct value of an axis is written once alone, so that an error of the
+    # writer names its key and line, and the value is taken as the program reads it.
+    # With one axis a case's file is its value's probe: written once, copied.
+    probe = os.path.join(store, "probe.dat")
+    as_read = {}
+    written = {}
+    for name, values, _ in description.axes:
+        for v in values:
+            if (name, v) in as_read:
+                continue
+            try:
+                write_parameters(probe, {name: v}, template=description.base, round=True)
+            except (ValueError, TypeError, OverflowError) as e:
+                raise description.error("axes", name, "the value %r cannot be written: %s" % (v, e))
+            as_read[(name, v)] = as_recorded(parameter_values(probe)[name])
+            if len(description.axes) == 1:
+                with open(probe, "rb") as f:
+                    written[v] = f.read()
+    os.unlink(probe)
+    combos = combinations(description)
+    cases = []
+    for folder, combo in zip(case_names(len(combos)), combos):
+        case_dir = os.path.join(directory, folder)
+        os.mkdir(case_dir)
+        asked = {name: v for (name, _, _), v in zip(description.axes, combo)}
+        target = os.path.join(case_dir, PARAMETER_FILE)
+        if written:
+            with open(target, "wb") as f:
+                f.write(written[combo[0]])
+        else:
+            write_parameters(target, asked, template=description.base, round=True)
+        inputs = [PARAMETER_FILE]
+        for needed in input_files(parameter_values(target)):
+            # A name checked by the description: no folder part, so the source is beside
+            # the description and the copy stays in the case's folder.
+            source = os.path.join(description.folder, needed)
+            if not os.path.isfile(source):
+                raise SweepError("%s: %s reads %s, which is not beside the description (%s)"
+                                 % (description.name, folder, needed, source))
+            shutil.copyfile(source, os.path.join(case_dir, needed))
+            inputs.append(needed)
+        cases.append({"case": folder,
+                      "values": {name: as_read[(name, asked[name])] for name in asked},
+                      "inputs": inputs})
+    record = {"version": PLAN_VERSION, "description": description.path,
+              "base": description.base, "combine": description.combine,
+              "axes": [name for name, _, _ in description.axes], "cases": cases}
+    out = io.StringIO()
+    w = csv.writer(out, lineterminator="\n")
+    w.writerow(["case", "folder"] + record["axes"])
+    for c in cases:
+        w.writerow([c["case"], c["case"]] + [text_of(c["values"][a]) for a in record["axes"]])
+    write_atomically(os.path.join(directory, "cases.csv"), out.getvalue())
+    write_atomically(os.path.join(store, "plan.json"), json.dumps(record, indent=1) + "\n")
+    return len(cases)

@@ -1,0 +1,260 @@
+"""The case store: a planned sweep's folder and its records in DIR/.sweep/ (the plan, a
+lock, the attempts and the outcome of each case).
+
+Every failure to read or write the store is a StoreError naming the file and the reason
+(a full disk, a quota, a read-only file system, no locks), so that a run can end the
+case it concerns instead of losing it."""
+
+import errno
+import fcntl
+import hashlib
+import json
+import os
+import shutil
+import socket
+import struct
+import time
+
+from .common import SweepError, fsync_folder, write_atomically
+
+# struct flock as fcntl(2) takes it on Linux (x86-64 and aarch64 alike): l_type and
+# l_whence (short), l_start and l_len (off_t), l_pid (int), padded to 32 bytes.
+_FLOCK = "hhqqi4x"
+# Open file description locks (F_OFD_*) belong to the open file, not to the process:
+# a program started with the lock's descriptor holds the lock as long as it runs, even
+# when the sweep that started it was killed, so no second run can start the case
+# while the first one's program still writes into its folder.
+_SETLK = getattr(fcntl, "F_OFD_SETLK", 37)
+_GETLK = getattr(fcntl, "F_OFD_GETLK", 36)
+
+
+class StoreError(Exception):
+    """A file of the store could not be read or written: what was done, the file and why."""
+
+    def __init__(self, doing, path, error):
+        reason = error.strerror if isinstance(error, OSError) and error.strerror else str(error)
+        super().__init__("%s %s: %s" % (doing, path, reason))
+        self.path = path
+        self.errno = getattr(error, "errno", None)
+
+
+class Sweep:
+    """A planned sweep in its folder."""
+
+    def __init__(self, directory):
+        self.dir = os.path.abspath(directory)
+        path = os.path.join(self.dir, ".sweep", "plan.json")
+        try:
+            with open(path) as f:
+                self.plan = json.load(f)
+        except FileNotFoundError:
+            raise SweepError("%s holds no sweep (no .sweep/plan.json); "
+                             "make one with: tembrix2-sweep plan SWEEP.toml %s"
+                             % (directory, directory))
+        except (OSError, ValueError) as e:
+            raise SweepError("%s: cannot be read: %s" % (path, e))
+        self.cases = self.plan["cases"]
+        self.by_name = {c["case"]: c for c in self.cases}
+        self.axes = self.plan["axes"]
+
+    def path(self, *parts):
+        """A path inside the sweep's folder."""
+        return os.path.join(self.dir, *parts)
+
+    def outcome_path(self, case):
+        """Where the case's outcome is recorded."""
+        return self.path(".sweep", "outcomes", case + ".json")
+
+    def outcome(self, case):
+        """The case's outcome record, or None when it has none (or one a crash cut short)."""
+        try:
+            with open(self.outcome_path(case)) as f:
+                return json.load(f)
+        except (FileNotFoundError, ValueError):
+            return None
+        except OSError as e:
+            raise StoreError("cannot read", self.outcome_path(case), e)
+
+    def pending(self):
+        """The cases without an outcome, in plan order."""
+        return [c["case"] for c in self.cases if self.outcome(c["case"]) is None]
+
+
+class CaseLock:
+    """An exclusive lock on one case, held until release() and by the programs started
+    with its descriptor (pass_fds) until they end.
+
+    A record lock of the kernel on a file of the case: it goes when its holders end,
+    however they end (a kill, a lost node's lease on NFS), so a killed run leaves no
+    stale lock to guess about, and NFS and the cluster file systems carry these locks
+    between nodes. Lock files with a process id would need a rule for stale locks, and
+    a process id means nothing on another node."""
+
+    def __init__(self, sweep, case):
+        self.path = sweep.path(".sweep", "locks", case)
+        self.fd = None
+
+    def acquire(self):
+        """True when this lock now holds the case, False when someone else holds it.
+        StoreError when the lock file cannot be opened or the lock cannot be taken."""
+        try:
+            fd = os.open(self.path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o644)
+        except OSError as e:
+            raise StoreError("cannot open the lock", self.path, e)
+        try:
+            fcntl.fcntl(fd, _SETLK, struct.pack(_FLOCK, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+        except OSError as e:
+            os.close(fd)
+            if e.errno in (errno.EACCES, errno.EAGAIN):
+                return False
+            raise StoreError("cannot take the lock", self.path, e)
+        self.fd = fd
+        return True
+
+    def release(self):
+        """Drops the lock (once the programs started with it have ended too)."""
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+
+def lock_is_held(sweep, case):
+    """True when a live process (on any node that shares the lock) holds the case's lock.
+    F_OFD_GETLK asks without taking it, so a lock file that merely exists reads as free."""
+    path = sweep.path(".sweep", "locks", case)
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
+    except FileNotFoundError:
+        return False
+    try:
+        asked = struct.pack(_FLOCK, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0)
+        answer = fcntl.fcntl(fd, _GETLK, asked)
+        return struct.unpack(_FLOCK, answer)[0] != fcntl.F_UNLCK
+    finally:
+        os.close(fd)
+
+
+def note_attempt(sweep, case):
+    """Appends 'HOST PID TIME' to the case's attempts: one line per start."""
+    path = sweep.path(".sweep", "attempts", case)
+    try:
+        with open(path, "a") as f:
+            f.write("%s %d %.3f\n" % (socket.gethostname(), os.getpid(), time.time()))
+    except OSError as e:
+        raise StoreError("cannot append the attempt to", path, e)
+
+
+def attempts(sweep, case):
+    """How many times the case was started."""
+    try:
+        with open(sweep.path(".sweep", "attempts", case)) as f:
+            return sum(1 for line in f if line.strip())
+    except FileNotFoundError:
+        return 0
+
+
+def clean_case(sweep, case):
+    """Leaves in the case folder only its planned inputs, so a run after a killed one
+    (or a rerun) starts from what a run by hand would start from."""
+    keep = set(sweep.by_name[case]["inputs"])
+    folder = sweep.path(case)
+    for entry in os.listdir(folder):
+        if entry in keep:
+            continue
+        p = os.path.join(folder, entry)
+        if os.path.isdir(p) and not os.path.islink(p):
+            shutil.rmtree(p)
+        else:
+            os.unlink(p)
+
+
+def written_files(sweep, case):
+    """The files in the case folder that are not its planned inputs: what the run wrote."""
+    keep = set(sweep.by_name[case]["inputs"])
+    folder = sweep.path(case)
+    return sorted(os.path.join(folder, e) for e in os.listdir(folder) if e not in keep)
+
+
+def flush_case(sweep, case, skip=()):
+    """Flushes the files the run wrote in the case's folder but those named in skip, then
+    the folder itself, to disk. The data and size of each file (fdatasync): its times need
+    not survive a crash. The planned inputs are left alone: the run did not write them."""
+    folder = sweep.path(case)
+    keep = set(sweep.by_name[case]["inputs"]) | set(skip)
+    for entry in os.listdir(folder):
+        p = os.path.join(folder, entry)
+        if entry not in keep and os.path.isfile(p) and not os.path.islink(p):
+            fd = os.open(p, os.O_RDONLY | os.O_CLOEXEC)
+            try:
+                os.fdatasync(fd)
+            finally:
+                os.close(fd)
+    fsync_folder(folder)
+
+
+def digest(path):
+    """(size in bytes, SHA-256 in hex) of a file."""
+    h = hashlib.sha256()
+    size = 0
+    with open(path, "rb") as f:
+        while True:
+            block = f.read(1 << 20)
+            if not block:
+                break
+            size += len(block)
+            h.update(block)
+    return size, h.hexdigest()
+
+
+def write_outcome(sweep, case, record, dropped=()):
+    """Records the case's outcome, durably: the case's files and the outcome are on disk
+    before the outcome takes its name, and the name is on disk before this returns; then
+    the files named in dropped (what --keep does not keep) are deleted. StoreError when
+    a step fails before the outcome took its name (the case then has no new outcome).
+    Returns the files that could not be deleted, each with the reason."""
+    path = sweep.outcome_path(case)
+    try:
+        try:
+            flush_case(sweep, case, skip=set(dropped))
+        except OSError:
+            if record["status"] != "failed":
+                raise  # a failed case's files are not what its outcome vouches for
+        write_atomically(path, json.dumps(record, indent=1) + "\n")
+    except OSError as e:
+        raise StoreError("cannot write the outcome", path, e)
+    left = []
+    for name in dropped:
+        try:
+            os.unlink(sweep.path(case, name))
+        except FileNotFoundError:
+            pass
+        except OSError as e:
+            left.append("cannot delete %s as --keep asks: %s" % (sweep.path(case, name), e.strerror))
+    return left
+
+
+def remove_outcome(sweep, case):
+    """Removes the case's outcome so that it runs again."""
+    path = sweep.outcome_path(case)
+    try:
+        os.unlink(path)
+    except FileNotFoundError:
+        pass
+    except OSError as e:
+        raise StoreError("cannot remove the outcome", path, e)
+
+
+def remove_outcomes(sweep, which):
+    """For --rerun: removes the outcomes of the cases to run again (every case, or the
+    failed ones), each under its lock; a case another run holds is left."""
+    for c in sweep.cases:
+        case = c["case"]
+        o = sweep.outcome(case)
+        if o is None or (which == "failed" and o.get("status") != "failed"):
+            continue
+        lock = CaseLock(sweep, case)
+        if lock.acquire():
+            try:
+                remove_outcome(sweep, case)
+            finally:
+                lock.release()

@@ -1,0 +1,85 @@
+"""What a sweep holds: the counts of `status` (and its check of the state files against
+their outcomes), and DIR/summary.csv, one row per case from the outcomes alone."""
+
+import csv
+import io
+import os
+
+from .common import STATUSES, text_of, write_atomically
+from .store import digest
+
+SUMMARY_COLUMNS_AFTER_AXES = ("status", "exit", "detail", "mtot_kg", "iterations",
+                              "last_change", "check", "seconds")
+
+
+def status(sweep, verify=False):
+    """Prints the count of cases by outcome (pending: none yet); with verify, checks every
+    kept state file against the size and SHA-256 its outcome recorded. Returns 1 when a
+    state file differs or is missing, else 0."""
+    counts = {}
+    outcomes = {}
+    for c in sweep.cases:
+        o = sweep.outcome(c["case"])
+        outcomes[c["case"]] = o
+        s = o["status"] if o else "pending"
+        counts[s] = counts.get(s, 0) + 1
+    print("%s: %d cases" % (sweep.dir, len(sweep.cases)))
+    for s in STATUSES:
+        if s in counts:
+            print("  %-14s %d" % (s, counts[s]))
+    if not verify:
+        return 0
+    checked, bad = 0, []
+    for case, o in outcomes.items():
+        if not o or "state_sha256" not in o:
+            continue
+        path = sweep.path(case, o["state_file"])
+        if not os.path.exists(path):
+            if o.get("keep", "all") == "all":
+                bad.append("%s (%s is missing)" % (case, o["state_file"]))
+            continue
+        checked += 1
+        try:
+            size, sha = digest(path)
+        except OSError as e:
+            bad.append("%s (%s: %s)" % (case, o["state_file"], e.strerror))
+            continue
+        if (size, sha) != (o["state_size"], o["state_sha256"]):
+            bad.append("%s (%s: %d bytes, not the %d recorded, or other bytes)"
+                       % (case, o["state_file"], size, o["state_size"]))
+    print("verified %d state files: %s" % (checked, "all as recorded" if not bad else
+                                            "%d differ: %s" % (len(bad), ", ".join(bad))))
+    return 1 if bad else 0
+
+
+def summary_rows(sweep):
+    """One dict per case: its values, its outcome's columns, and the smallest body mass
+    (for the figure's shade)."""
+    rows = []
+    for c in sweep.cases:
+        o = sweep.outcome(c["case"]) or {"status": "pending"}
+        row = {"case": c["case"]}
+        for a in sweep.axes:
+            row[a] = c["values"][a]
+        for k in SUMMARY_COLUMNS_AFTER_AXES:
+            row[k] = o.get(k, "")
+        row["_smallest_body_mass"] = o.get("smallest_body_mass")
+        rows.append(row)
+    return rows
+
+
+def collect(sweep):
+    """Writes DIR/summary.csv and DIR/feasibility.png."""
+    rows = summary_rows(sweep)
+    out = io.StringIO()
+    w = csv.writer(out, lineterminator="\n")
+    columns = ["case"] + sweep.axes + list(SUMMARY_COLUMNS_AFTER_AXES)
+    w.writerow(columns)
+    for r in rows:
+        w.writerow([text_of(r[k]) if r[k] is not None else "" for k in columns])
+    write_atomically(sweep.path("summary.csv"), out.getvalue())
+    figure = sweep.path("feasibility.png")
+    from .figure import draw_feasibility  # matplotlib is loaded only to draw
+    draw_feasibility(sweep.axes, rows, figure)
+    print("wrote %s and %s" % (sweep.path("summary.csv"), figure))
+    return 0
