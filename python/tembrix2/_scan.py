@@ -11,7 +11,8 @@ from ._parameters import ParameterWriteError, _requested
 from ._solve import _source, _values
 
 # The columns a scan adds after the swept values, in order.
-RESULT_COLUMNS = ("status", "detail", "min_body_mass", "total_mass_kg", "central_share", "iterations")
+RESULT_COLUMNS = ("status", "detail", "min_body_mass", "total_mass_kg", "central_share", "iterations",
+                  "history_last", "history_last_change")
 
 
 def usable_cpus():
@@ -32,7 +33,9 @@ class ScanTable:
     columns : dict
         name -> numpy.ndarray: the swept values, then ``status``, ``detail`` (str),
         ``min_body_mass``, ``total_mass_kg``, ``central_share`` (float; NaN where the solve
-        ended before the ring masses) and ``iterations`` (int).
+        ended before the ring masses), ``iterations`` (int), and the last record of the
+        history files a run writes: ``history_last`` (its number, 0 when none) and
+        ``history_last_change`` (its measure, as the file prints it: 16 significant digits).
     """
 
     def __init__(self, axes, columns):
@@ -91,7 +94,7 @@ def _progress_bar(total, progress):
     return tqdm(total=total, unit="case", disable=None)
 
 
-def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, phases=None):
+def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, phases=None, round=False):
     """Solves every combination of the axes over a base set-up, on all the CPUs this process
     may use, writing nothing.
 
@@ -110,12 +113,16 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
         A progress bar (tqdm) on a terminal or in Jupyter.
     radii, phases : sequence of float, optional
         The radii and phase files' values for every case, as ``solve`` takes them.
+    round : bool
+        A real that no text of its field holds exactly is taken as the nearest that fits
+        (as ``write_parameters(..., round=True)``); otherwise refused.
 
     Returns
     -------
     ScanTable
         One row per case: the swept values, ``status`` (the outcome), ``detail``,
-        ``min_body_mass``, ``total_mass_kg``, ``central_share`` and ``iterations``.
+        ``min_body_mass``, ``total_mass_kg``, ``central_share``, ``iterations``,
+        ``history_last`` and ``history_last_change``.
     """
     names, cases = _cases(axes, combine)
     base_settings, template = _source(base)
@@ -133,7 +140,7 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
         for start in range(0, len(requests), chunk):
             part = requests[start:start + chunk]
             try:
-                columns = _native.solve_batch(part, template, radii, phases, threads)
+                columns = _native.solve_batch(part, template, radii, phases, threads, bool(round))
             except _native.ParameterWriteError as e:
                 raise ParameterWriteError(str(e)) from None
             for target, values in zip(results, columns):
@@ -153,4 +160,6 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
     table["total_mass_kg"] = np.array(results[3], dtype=float)
     table["central_share"] = np.array(results[4], dtype=float)
     table["iterations"] = np.array(results[5], dtype=np.int64)
+    table["history_last"] = np.array(results[6], dtype=np.int64)
+    table["history_last_change"] = np.array(results[7], dtype=float)
     return ScanTable(names, table)

@@ -46,6 +46,9 @@ class Solution:
         the solve ended before the ring table.
     iterations : int
         Residuals formed by the refinement.
+    history_last : tuple
+        ``(number, measure)`` of the last record of the history files a run writes
+        (number 0 when it writes none).
     last_change : float
         The refinement's last change measure.
     m0, total_mass : float
@@ -75,6 +78,7 @@ class Solution:
         self.iterations = data["iterations"]
         self.last_change = data["last_change"]
         self.resmean = data["resmean"]
+        self.history_last = (data["last_record"], data["last_record_change"])
         self.m0 = data["m0"]
         self.total_mass = data["mtot"]
         self.central_share = data["central_share"]

@@ -61,6 +61,16 @@ double change_measure(const OneBasedVector<double>& dxm, const OneBasedVector<do
   return dsum / static_cast<double>(n);
 }
 
+// Hands hist(1..count) to chunks (when there are any) and keeps its last record in end.
+void flush_chunk(const RunState& state, int count, HistoryChunks chunks, RefinementEnd& end) {
+  const EquilibriumSystem& sys = state.system;
+  if (count >= 1) {
+    end.last_record = static_cast<std::int64_t>(sys.ifile - 1) * sys.nhist + count;
+    end.last_record_change = sys.hist(count);
+  }
+  if (chunks != nullptr) chunks(state, count);
+}
+
 }  // namespace
 
 // One direct solve, then damped refinement until the residual measure or the
@@ -91,7 +101,7 @@ RefinementEnd refine_solution(RunState& state, HistoryChunks chunks) {
     sys.resmean = residual(sys.bmat, c.xm, n, sum, rhs, sys.resmean);
     sys.resmean = sys.resmean / static_cast<double>(n);
     if (sys.resmean < eps) {
-      if (chunks != nullptr) chunks(state, sys.ihist);
+      flush_chunk(state, sys.ihist, chunks, end);
       return end;
     }
     if (!record_ready) {
@@ -105,13 +115,13 @@ RefinementEnd refine_solution(RunState& state, HistoryChunks chunks) {
     if (measure < eps) {
       // The final flush includes the measure that ended the loop; that
       // correction is not applied.
-      if (chunks != nullptr) chunks(state, sys.ihist);
+      flush_chunk(state, sys.ihist, chunks, end);
       return end;
     }
     for (int k = 1; k <= n; ++k) c.xm(k) = (c.dxm(k) * 0.1) + c.xm(k);  // one tenth of the correction
     sys.ihist = sys.ihist + 1;
     if (it == maxit || sys.ihist > sys.nhist) {
-      if (chunks != nullptr) chunks(state, sys.ihist - 1);
+      flush_chunk(state, sys.ihist - 1, chunks, end);
       sys.ifile = sys.ifile + 1;
       sys.ihist = 1;
     }

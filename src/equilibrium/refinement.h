@@ -15,10 +15,14 @@ namespace tembrix {
 using HistoryChunks = void (*)(const RunState& state, int count);
 
 // How the refinement ended: the number of residuals it formed (its
-// iterations) and the last change measure it formed (0.0 when none was).
+// iterations), the last change measure it formed (0.0 when none was), and
+// the last record of its history as the history files hold it: its number
+// (0 when there is none) and its measure.
 struct RefinementEnd {
   std::int64_t iterations = 0;
   double last_change = 0.0;
+  std::int64_t last_record = 0;
+  double last_record_change = 0.0;
 };
 
 // Solves the system into xm, then refines it (damped by 0.1) until a measure

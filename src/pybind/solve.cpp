@@ -33,12 +33,12 @@ using Values = std::optional<std::vector<double>>;
 // bundled example), read back; the radii and phase files beside the template
 // (beside the working folder without one), unless given.
 solve::SolveInput input_of(const Settings& settings, const std::optional<std::filesystem::path>& template_file,
-                           const Values& radii, const Values& phases) {
+                           const Values& radii, const Values& phases, bool round = false) {
   solve::SolveInput input;
   if (template_file && settings.empty()) {
     input = solve::read_solve_input(*template_file);
   } else {
-    const params::ComposedFile composed = params::compose_parameter_file(settings, template_file, false);
+    const params::ComposedFile composed = params::compose_parameter_file(settings, template_file, round);
     input = solve::input_from_text(composed.text, template_file ? template_file->parent_path() : ".");
   }
   if (radii) {
@@ -72,6 +72,8 @@ py::dict dict_of(const solve::Solution& s) {
   d["iterations"] = s.iterations;
   d["last_change"] = s.last_change;
   d["resmean"] = s.resmean;
+  d["last_record"] = s.last_record;
+  d["last_record_change"] = s.last_record_change;
   d["m0"] = s.m0;
   d["mtot"] = s.mtot;
   d["central_share"] = s.central_share;
@@ -99,18 +101,19 @@ py::dict solve_one(const Settings& settings, const std::optional<std::filesystem
 }
 
 // The summary columns of many cases: outcome, detail, min_body_mass, mtot,
-// central_share, iterations, one list each. The cases run on `threads` threads.
+// central_share, iterations and the history's last record (number, measure),
+// one list each. The cases run on `threads` threads.
 py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<std::filesystem::path>& template_file,
-                      const Values& radii, const Values& phases, int threads) {
+                      const Values& radii, const Values& phases, int threads, bool round) {
   std::vector<solve::Solution> solutions;
   {
     py::gil_scoped_release unlocked;
     std::vector<solve::SolveInput> inputs;
     inputs.reserve(cases.size());
-    for (const Settings& settings : cases) inputs.push_back(input_of(settings, template_file, radii, phases));
+    for (const Settings& settings : cases) inputs.push_back(input_of(settings, template_file, radii, phases, round));
     solutions = solve::solve_cases(inputs, threads);
   }
-  py::list outcome, detail, min_mass, mtot, share, iterations;
+  py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change;
   for (const solve::Solution& s : solutions) {
     outcome.append(solve::outcome_name(s.outcome));
     detail.append(s.detail);
@@ -120,8 +123,10 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
     mtot.append(formed ? s.mtot : nan);
     share.append(formed ? s.central_share : nan);
     iterations.append(s.iterations);
+    last_record.append(s.last_record);
+    last_record_change.append(solve::as_printed(s.last_record_change));
   }
-  return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations);
+  return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change);
 }
 
 }  // namespace
@@ -130,7 +135,10 @@ void bind_solve(py::module_& m) {
   m.def("solve", &solve_one, py::arg("settings"), py::arg("template_file"), py::arg("radii"), py::arg("phases"),
         py::arg("threads"), "The solve of one set-up: a dict of its outcome and values.");
   m.def("solve_batch", &solve_batch, py::arg("cases"), py::arg("template_file"), py::arg("radii"),
-        py::arg("phases"), py::arg("threads"), "The solves of many set-ups: the summary columns.");
+        py::arg("phases"), py::arg("threads"), py::arg("round"),
+        "The solves of many set-ups: the summary columns.");
+  m.def("as_printed", &solve::as_printed, py::arg("value"),
+        "A real as a reader of the run's files gets it back (16 significant digits).");
 }
 
 }  // namespace tembrix::pybind

@@ -1,6 +1,10 @@
 #include "solve/solution.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "textio/item.h"
+#include "textio/real_text.h"
 #include "textio/record_layout.h"
 
 namespace tembrix::solve {
@@ -15,6 +19,14 @@ const char* outcome_name(Outcome outcome) {
     case Outcome::read_error: return "read-error";
   }
   return "fault";
+}
+
+double as_printed(double value) {
+  char text[max_real_text + 1] = {};
+  format_real(value, text);
+  std::string s(text);
+  // Exponents are written with a sign and three digits, which strtod reads as they stand.
+  return std::strtod(s.c_str(), nullptr);
 }
 
 std::string ring_table_text(const Solution& s) {

@@ -42,6 +42,8 @@ struct Solution {
   std::int64_t iterations = 0;  // residuals formed by the refinement
   double last_change = 0.0;     // the refinement's last change measure
   double resmean = 0.0;         // its residual measure at the end
+  std::int64_t last_record = 0;      // the number of the history files' last record (0: none)
+  double last_record_change = 0.0;   // its measure
   double m0 = 0.0;              // central mass, kg
   double mtot = 0.0;            // total mass, kg (m0 plus nbc times every body mass)
   double central_share = 0.0;   // m0 / mtot
@@ -61,5 +63,9 @@ struct Solution {
 // per circle k, rad(k), cmass(k), dxm(k), laid out by the run's own records;
 // empty when the solve ended before the ring masses.
 std::string ring_table_text(const Solution& solution);
+
+// A real as a reader of the run's files gets it back: the program's text of
+// it (16 significant digits) read as the nearest double.
+double as_printed(double value);
 
 }  // namespace tembrix::solve

@@ -136,6 +136,8 @@ void run_phases(const SolveInput& in, int matrix_threads, RunState& state, Solut
   const RefinementEnd end = refine_solution(state, nullptr);
   out.iterations = end.iterations;
   out.last_change = end.last_change;
+  out.last_record = end.last_record;
+  out.last_record_change = end.last_record_change;
   if (!phases.clean("refinement")) return;
   set_ring_masses(state);
   if (!phases.clean("ring table")) return;

@@ -10,6 +10,7 @@ import numpy as np
 import pytest
 
 import tembrix2
+from tembrix2.runfiles import read_history
 
 # Random set-ups against real runs: the sample size, and the seed that makes it the same each time.
 SAMPLE = 150
@@ -70,6 +71,9 @@ def test_solve_agrees_with_runs_on_a_random_sample(tmp_path):
                 assert solution.ring_table == f.read(), where
         else:
             assert len(solution.body_mass) == 0, where
+        history = read_history(directory).last()
+        if history is not None:
+            assert solution.history_last[0] == history[0], where
         if run.outcome == "negative-mass":
             body, ring, mass = solution.negative_mass
             assert run.negative_mass[0] == body and run.error().ring == (ring or None), where
@@ -135,6 +139,8 @@ def test_scan_agrees_with_solve_and_runs(tmp_path):
         assert table["status"][i] == run.outcome == solution.outcome, (i, values)
         assert table["detail"][i] == solution.detail
         assert table["iterations"][i] == solution.iterations
+        history = read_history(directory).last()
+        assert (table["history_last"][i], table["history_last_change"][i]) == (history or (0, 0.0))
         if solution.equilibrium:
             assert table["total_mass_kg"][i] == solution.total_mass
             assert table["min_body_mass"][i] == solution.body_mass.min()
@@ -153,7 +159,7 @@ def test_scan_grid_table_and_its_files(tmp_path):
     with open(path) as f:
         rows = list(csv.reader(f))
     assert rows[0] == ["ncirc", "nbc", "status", "detail", "min_body_mass", "total_mass_kg", "central_share",
-                       "iterations"]
+                       "iterations", "history_last", "history_last_change"]
     assert len(rows) == 7 and float(rows[6][5]) == table["total_mass_kg"][5]
     frame = table.to_pandas()
     assert list(frame["status"]) == list(table["status"])
