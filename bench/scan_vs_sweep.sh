@@ -3,7 +3,8 @@
 # 10) and drad 0.5..2.0 (step 0.25) over the bundled example, solved in process by
 # tembrix2.scan on every CPU the process may use, and run case by case by the
 # local sweep (plan, then run with a job per CPU), which writes every case's files.
-# Both times come from this one run of the script, on the same machine load.
+# Both times come from this one run of the script, on the same machine load; then the
+# outcomes of the two are compared case by case.
 # Usage: bash bench/scan_vs_sweep.sh [BUILD_DIR]   (default build; needs its python/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,3 +51,17 @@ start=$(date +%s.%N)
 end=$(date +%s.%N)
 disk=$(du -sh "$work/sweep" | cut -f1)
 /usr/bin/python3 -c "import sys; print('sweep: %d cases in %6.2f s (plan and run), %s on disk' % (5040, float(sys.argv[2]) - float(sys.argv[1]), sys.argv[3]))" "$start" "$end" "$disk"
+
+# The two agree case by case: the sweep's outcomes, from real runs, against the scan's.
+"${sweep[@]}" collect "$work/sweep" > /dev/null
+/usr/bin/python3 - "$work" <<'PY'
+import csv, os, sys
+work = sys.argv[1]
+with open(os.path.join(work, "sweep", "summary.csv"), newline="") as f:
+    ran = list(csv.DictReader(f))
+with open(os.path.join(work, "scan.csv"), newline="") as f:
+    scanned = list(csv.DictReader(f))
+same = sum(1 for a, b in zip(ran, scanned) if a["status"] == b["status"])
+print("outcomes: the same on %d of %d cases" % (same, len(ran)))
+sys.exit(0 if same == len(ran) == len(scanned) else 1)
+PY
