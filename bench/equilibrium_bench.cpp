@@ -210,6 +210,7 @@ void BM_EquilibriumPhases200(benchmark::State& st) {
     set_scales(*s);
     build_interaction_matrix(*s);
     refine_solution(*s);
+    set_ring_masses(*s);
     write_ring_table(*s);
     close_unit(unit_ring_table);
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that the include graph of src/ runs one way.
 
-  pybind  ->  app, inspect, params  ->  equilibrium, initstate  ->  parameters  ->  model  ->  textio
+  pybind  ->  params  ->  app, inspect, solve  ->  equilibrium, initstate  ->  parameters  ->  model  ->  textio
                                       equilibrium, initstate  ->  mathfn
                                                                    statefile  ->  textio
 
@@ -29,8 +29,9 @@ LAYER = {
     "initstate": 3,
     "app": 4,
     "inspect": 4,
-    "params": 4,
-    "pybind": 5,  # the native module of the Python package, on top of the companions it binds
+    "solve": 4,  # the run's phases with nothing written, for the companions above
+    "params": 5,  # tembrix2-params, whose report tells what the solve finds
+    "pybind": 6,  # the native module of the Python package, on top of the companions it binds
 }
 # The reader of the initial-state file stands beside the model, on textio alone.
 ALLOWED_BELOW = {"statefile": {"textio"}}

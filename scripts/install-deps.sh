@@ -10,7 +10,7 @@ $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
 # The tests run the include-graph check, the power-of-ten table's generator,
 # the plot script and its round trips with the distribution's Python.
-$SUDO apt-get install -y --no-install-recommends python3 python3-numpy python3-matplotlib python3-h5py libhdf5-dev
+$SUDO apt-get install -y --no-install-recommends python3 python3-numpy python3-matplotlib python3-h5py python3-tqdm python3-pandas libhdf5-dev
 # CLI11 parses the command lines of tembrix2-params and tembrix2-inspect.
 $SUDO apt-get install -y --no-install-recommends libcli11-dev
 # GNU MPFR (with GMP) decides the hard cases of the correctly rounded functions.

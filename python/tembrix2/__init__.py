@@ -8,6 +8,8 @@ C++ readers and functions.
     check(state, rings=None, tolerance=1e-9) -> CheckResult
     read_parameters(path) -> Parameters
     write_parameters(path, values, template=None, round=False) -> messages of values rounded
+    solve(parameters, radii=None, phases=None) -> Solution   one set-up in process, nothing written
+    scan(base, axes, combine="grid", threads=None, progress=True) -> ScanTable   many set-ups
 
 Modules: tembrix2.runfiles (the run folder's file names, the history files, the state file's
 name), tembrix2.plot (the figure of a run: tembrix2-plot, python3 -m tembrix2.plot).
@@ -19,10 +21,12 @@ from ._files import Rings, SIState, State, read_rings, read_state
 from ._check import Check, CheckResult, check
 from ._parameters import Field, Finding, ParameterWriteError, Parameters, read_parameters, write_parameters
 from ._run import OUTCOMES, Run, find_program, run
+from ._solve import SOLVE_OUTCOMES, Solution, solve
+from ._scan import ScanTable, scan
 
 __all__ = [
     "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES", "ParameterFileError",
     "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run",
-    "RunError", "SIState", "State", "StateFileError", "check", "find_program", "read_parameters", "read_rings",
-    "read_state", "run", "write_parameters",
+    "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution", "State", "StateFileError", "check",
+    "find_program", "read_parameters", "read_rings", "read_state", "run", "scan", "solve", "write_parameters",
 ]

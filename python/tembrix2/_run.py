@@ -11,7 +11,7 @@ from ._errors import NegativeMassError, ParameterReadError, RunError
 from ._files import read_rings, read_state
 from .runfiles import PARAMETER_FILE, RING_TABLE, written_state_name
 
-OUTCOMES = ("ok", "negative-mass", "read-error", "refused", "fault")
+OUTCOMES = ("ok", "negative-mass", "negative-total-mass", "read-error", "refused", "fault")
 
 # The program's own messages that tell the outcomes apart.
 _READ_ERROR = "*01Qx Error reading file Tembrix2.dat *** "
@@ -36,6 +36,12 @@ def find_program(program=None):
         raise FileNotFoundError("no tembrix2 program: not at %s nor on PATH; name it with "
                                 "program= or the environment variable TEMBRIX2" % recorded)
     return found
+
+
+def short_real(value):
+    """A real with two significant digits as the outcomes' details give totals: "-3.1e31"."""
+    mantissa, exponent = ("%.1e" % value).split("e")
+    return "%se%d" % (mantissa, int(exponent))
 
 
 @functools.lru_cache(maxsize=None)
@@ -152,6 +158,32 @@ class Run:
             if self.status < 0:
                 text = (text + "\n" if text else "") + "ended by signal %d" % -self.status
             self.diagnostic = text or "exit status %d without a message" % self.status
+            total = self._negative_total()
+            if total is not None:
+                self.outcome = "negative-total-mass"
+                self.detail = short_real(total) + " kg"
+                return
+        self.detail = self.diagnostic
+
+    def _negative_total(self):
+        """The total mass when this run's arithmetic fault comes from a negative total: the
+        ring table complete and its masses, with the central body, summing below zero (the cube
+        root of the code units fails next). None otherwise."""
+        if self.status != 1 or self.rings_path is None or "invalid floating-point operation" not in self.errors:
+            return None
+        try:
+            from ._parameters import read_parameters
+            values = read_parameters(os.path.join(self.directory, PARAMETER_FILE)).values
+            body_mass = read_rings(self.rings_path).body_mass
+        except Exception:  # no total to tell: the fault stands as it is
+            return None
+        if values["ncirc"] is None or len(body_mass) != values["ncirc"]:
+            return None
+        # The run's own sum: the central body first, then nbc times each circle in order.
+        total = values["fcen"] * values["omtot"]
+        for mass in body_mass:
+            total = float(mass) * values["nbc"] + total
+        return total if total < 0.0 else None
 
     def __repr__(self):
         return "<tembrix2.Run %s: %s>" % (self.directory, self.outcome)

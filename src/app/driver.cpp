@@ -20,6 +20,7 @@
 #include "initstate/body_radii.h"
 #include "initstate/code_units.h"
 #include "initstate/initial_state_file.h"
+#include "initstate/negative_mass_report.h"
 #include "initstate/placement.h"
 #include "initstate/tilt.h"
 #include "model/run_state.h"
@@ -35,19 +36,11 @@ namespace {
 // a count outside that range is refused before any file other than the
 // parameter file is touched.
 bool counts_in_range(const RunParameters& p) {
-  struct Count {
-    const char* name;
-    std::int32_t value;
-    int limit;
-  };
-  for (const Count& c : {Count{"ncirc", p.ncirc, max_circles}, Count{"nbc", p.nbc, max_bodies_per_circle}}) {
-    if (c.value >= 1 && c.value <= c.limit) continue;
-    const std::string line = std::string("tembrix2: parameter ") + c.name + " = " + std::to_string(c.value) +
-                             " is outside the allowed range 1.." + std::to_string(c.limit) + "\n";
-    [[maybe_unused]] ssize_t n = ::write(2, line.data(), line.size());
-    return false;
-  }
-  return true;
+  const std::string refusal = count_refusal(p);
+  if (refusal.empty()) return true;
+  const std::string line = refusal + "\n";
+  [[maybe_unused]] ssize_t n = ::write(2, line.data(), line.size());
+  return false;
 }
 
 // The end of every run: files closed, console line ended.
@@ -82,6 +75,8 @@ int run(int argc, char** argv) {
   check_arithmetic();
   refine_solution(state);
   check_arithmetic();
+  set_ring_masses(state);
+  check_arithmetic();
   write_ring_table(state);
   check_arithmetic();
   set_code_units(state);
@@ -92,7 +87,12 @@ int run(int argc, char** argv) {
   check_arithmetic();
   move_to_barycentre(state);
   check_arithmetic();
-  if (set_body_radii(state) == RadiiResult::negative_mass) return end_run(1);
+  if (set_body_radii(state) == RadiiResult::negative_mass) {
+    // A fault raised by the bodies before it still ends the run first, at
+    // the report's opening; the report replaces the set-up report.
+    report_negative_mass(state, state.bodies.negative);
+    return end_run(1);
+  }
   check_arithmetic();
   write_initial_state(state);
   check_arithmetic();

@@ -14,17 +14,6 @@ namespace {
 
 std::string_view name_of(const NameField& field) { return {field.data(), field.size()}; }
 
-// Phase offsets of the built-in pattern: all 0.0 when iphase = 1, otherwise
-// even circles sit half an angular step ahead of their odd neighbours.
-void set_phase_pattern(RunState& state) {
-  CircleTables& c = state.circles;
-  const RunParameters& p = state.params;
-  for (int k = 1; k <= p.ncirc; ++k) {
-    const bool shifted = p.iphase != 1 && k % 2 == 0;
-    c.phi(k, 1) = shifted ? state.scales.dphi * 0.5 : 0.0;
-  }
-}
-
 // Replaces every offset by the real of record k of the phase input file; the
 // integer of each record is read and discarded, whatever number it holds.
 void read_phase_file(RunState& state) {
@@ -37,7 +26,7 @@ void read_phase_file(RunState& state) {
 }
 
 // Writes one record (k, offset) per circle to the phase output file.
-void write_phase_file(RunState& state) {
+void write_phase_file(const RunState& state) {
   open_unit(unit_phase_out, name_of(state.fphout), OpenMode::create_or_open);
   for (int k = 1; k <= state.params.ncirc; ++k) {
     write_record(unit_phase_out, {int_item(k), real_item(state.circles.phi(k, 1))});
@@ -55,9 +44,11 @@ void read_radii_file(RunState& state) {
   close_unit(unit_radii);
 }
 
-// Records 1 to 3 of the set-up report: the mass split, the heading, and the
-// first radius behind a fixed label (its 1 is text, not an integer item).
+// Records 1 to 3 of the set-up report (opened here): the mass split, the
+// heading, and the first radius behind a fixed label (its 1 is text, not an
+// integer item).
 void write_report_head(const RunState& state) {
+  open_unit(unit_report, name_of(state.frep), OpenMode::create_or_open);
   write_record(unit_report, {char_item("Initial masses of the central and the body of the"),
                              char_item(" 1-st circle "), real_item(state.m0),
                              real_item(state.circles.cmass(1))});
@@ -67,6 +58,15 @@ void write_report_head(const RunState& state) {
 
 void write_radius_record(const RunState& state, int k) {
   write_record(unit_report, {int_item(k), real_item(state.circles.rad(k))});
+}
+
+// The set-up report as the radii are formed: the head with rad(1), then one record per radius.
+void report_radius(const RunState& state, int k) {
+  if (k == 1) {
+    write_report_head(state);
+  } else {
+    write_radius_record(state, k);
+  }
 }
 
 }  // namespace
@@ -89,40 +89,48 @@ double first_circle_radius(double cmass1, double m0, const ReferenceScales& s) {
   return pmath::pow_third(p);
 }
 
-// Sets the phase offsets (reading or writing the phase file), splits the total
-// mass, reads or computes the radii and writes the set-up report.
+void set_phase_pattern(RunState& state) {
+  CircleTables& c = state.circles;
+  const RunParameters& p = state.params;
+  for (int k = 1; k <= p.ncirc; ++k) {
+    const bool shifted = p.iphase != 1 && k % 2 == 0;
+    c.phi(k, 1) = shifted ? state.scales.dphi * 0.5 : 0.0;
+  }
+}
+
+void set_mass_split(RunState& state) {
+  const MassSplit split = split_mass(state.params);
+  state.m0 = split.m0;
+  state.mring = split.mring;
+  state.circles.cmass(1) = split.cmass1;  // first estimate, overwritten by the ring masses
+}
+
+void compute_radii(RunState& state, RadiusRecords records) {
+  CircleTables& c = state.circles;
+  c.rad(1) = first_circle_radius(c.cmass(1), state.m0, state.scales);
+  if (records != nullptr) records(state, 1);
+  for (int k = 2; k <= state.params.ncirc; ++k) {
+    // k times rad(1) first, then drad: rad(1) itself never meets drad.
+    c.rad(k) = (c.rad(1) * static_cast<double>(k)) * state.params.drad;
+    if (records != nullptr) records(state, k);
+  }
+}
+
 void lay_out_circles(RunState& state) {
   const RunParameters& p = state.params;
-  CircleTables& c = state.circles;
-
   set_phase_pattern(state);
   if (p.iphf == 1) {
     read_phase_file(state);
   } else {
     write_phase_file(state);
   }
-
-  const MassSplit split = split_mass(p);
-  state.m0 = split.m0;
-  state.mring = split.mring;
-  c.cmass(1) = split.cmass1;  // first estimate, overwritten later
-
+  set_mass_split(state);
   if (p.iradf == 1) {
     read_radii_file(state);
-    open_unit(unit_report, name_of(state.frep), OpenMode::create_or_open);
     write_report_head(state);
     for (int k = 2; k <= p.ncirc; ++k) write_radius_record(state, k);
-    close_unit(unit_report);
-    return;
-  }
-
-  c.rad(1) = first_circle_radius(c.cmass(1), state.m0, state.scales);
-  open_unit(unit_report, name_of(state.frep), OpenMode::create_or_open);
-  write_report_head(state);
-  for (int k = 2; k <= p.ncirc; ++k) {
-    // k times rad(1) first, then drad: rad(1) itself never meets drad.
-    c.rad(k) = (c.rad(1) * static_cast<double>(k)) * p.drad;
-    write_radius_record(state, k);
+  } else {
+    compute_radii(state, report_radius);
   }
   close_unit(unit_report);
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "equilibrium/convergence_history.h"
 #include "equilibrium/dense_solver.h"
 #include "model/one_based.h"
 
@@ -62,6 +61,16 @@ double change_measure(const OneBasedVector<double>& dxm, const OneBasedVector<do
   return dsum / static_cast<double>(n);
 }
 
+// Hands hist(1..count) to chunks (when there are any) and keeps its last record in end.
+void flush_chunk(const RunState& state, int count, HistoryChunks chunks, RefinementEnd& end) {
+  const EquilibriumSystem& sys = state.system;
+  if (count >= 1) {
+    end.last_record = static_cast<std::int64_t>(sys.ifile - 1) * sys.nhist + count;
+    end.last_record_change = sys.hist(count);
+  }
+  if (chunks != nullptr) chunks(state, count);
+}
+
 }  // namespace
 
 // One direct solve, then damped refinement until the residual measure or the
@@ -69,7 +78,7 @@ double change_measure(const OneBasedVector<double>& dxm, const OneBasedVector<do
 // elimination is recorded and replayed on every residual, which gives the
 // same bits as re-solving the restored system each time, at O(ncirc^2) per
 // iteration. amat is left reduced by the first solve.
-void refine_solution(RunState& state) {
+RefinementEnd refine_solution(RunState& state, HistoryChunks chunks) {
   const int n = state.params.ncirc;
   const double eps = state.params.eps;
   const std::int64_t maxit = state.params.maxit;
@@ -85,13 +94,15 @@ void refine_solution(RunState& state) {
 
   OneBasedVector<double> sum(static_cast<std::size_t>(n) + 1, 0.0);
   OneBasedVector<double> rhs(static_cast<std::size_t>(n) + 1, 0.0);
+  RefinementEnd end;
   for (std::int64_t it = 1; it <= maxit; ++it) {
+    end.iterations = it;
     // The measure carries over from the previous iteration: it is never cleared here.
     sys.resmean = residual(sys.bmat, c.xm, n, sum, rhs, sys.resmean);
     sys.resmean = sys.resmean / static_cast<double>(n);
     if (sys.resmean < eps) {
-      flush_history(state, sys.ihist);
-      return;
+      flush_chunk(state, sys.ihist, chunks, end);
+      return end;
     }
     if (!record_ready) {
       record_bmat(sys.bmat, n, record);
@@ -100,20 +111,22 @@ void refine_solution(RunState& state) {
     replay_elimination(record, rhs.data(), c.dxm.data(), pivot);
     double& measure = sys.hist(sys.ihist);
     measure = change_measure(c.dxm, c.xm, n);
+    end.last_change = measure;
     if (measure < eps) {
       // The final flush includes the measure that ended the loop; that
       // correction is not applied.
-      flush_history(state, sys.ihist);
-      return;
+      flush_chunk(state, sys.ihist, chunks, end);
+      return end;
     }
     for (int k = 1; k <= n; ++k) c.xm(k) = (c.dxm(k) * 0.1) + c.xm(k);  // one tenth of the correction
     sys.ihist = sys.ihist + 1;
     if (it == maxit || sys.ihist > sys.nhist) {
-      flush_history(state, sys.ihist - 1);
+      flush_chunk(state, sys.ihist - 1, chunks, end);
       sys.ifile = sys.ifile + 1;
       sys.ihist = 1;
     }
   }
+  return end;
 }
 
 }  // namespace tembrix

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "initstate/negative_mass_report.h"
 #include "mathfn/program_math.h"
 
 namespace tembrix {
@@ -23,7 +22,7 @@ RadiiResult set_body_radii(RunState& state) {
     const double rad3 = (m * 3.0) / ((s.pi * s.densu) * 4.0);
     // Tested on rad3, not on the mass, so no negative base reaches pow.
     if (rad3 < 0.0) {
-      report_negative_mass(state, b);
+      bodies.negative = b;
       return RadiiResult::negative_mass;
     }
     bodies.radb(b) = pmath::pow_third(rad3);

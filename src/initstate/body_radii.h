@@ -10,9 +10,9 @@ enum class RadiiResult { completed, negative_mass };
 
 // Gives bodies ibfirst..nbtot the radius of a sphere of their mass at the
 // density densu, forms omax and the momentum pmom of the barycentric set.
-// Stops at the first body of negative mass: its report has then been written
-// (report_negative_mass) and negative_mass is returned, with the later bodies
-// untouched. A zero densu ends the run as an arithmetic fault. Follows
+// Stops at the first body of negative mass: its number is left in
+// bodies.negative and negative_mass is returned, with the later bodies
+// untouched; the run then reports it (report_negative_mass). Touches no file. A zero densu ends the run as an arithmetic fault. Follows
 // move_to_barycentre.
 RadiiResult set_body_radii(RunState& state);
 

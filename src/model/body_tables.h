@@ -22,6 +22,7 @@ struct BodyTables {
   std::array<double, 3> pmom{};  // total momentum of the barycentric set (rounding only)
   std::array<double, 3> angm{};  // total angular momentum of the barycentric set
   double omax = 0.0;             // largest body mass
+  int negative = 0;              // first body found with a negative mass; 0 while none is
 };
 
 }  // namespace tembrix

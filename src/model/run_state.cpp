@@ -6,6 +6,11 @@
 namespace tembrix {
 
 void RunState::allocate_tables() {
+  allocate_circle_tables();
+  allocate_body_tables();
+}
+
+void RunState::allocate_circle_tables() {
   const auto n = static_cast<std::size_t>(params.ncirc);
   const auto m = static_cast<std::size_t>(params.nbc);
   circles.ncirc = params.ncirc;
@@ -16,6 +21,11 @@ void RunState::allocate_tables() {
   circles.phi_table.assign(n * m, 0.0);
   system.amat.allocate(params.ncirc);
   system.bmat.allocate(params.ncirc);
+}
+
+void RunState::allocate_body_tables() {
+  const auto n = static_cast<std::size_t>(params.ncirc);
+  const auto m = static_cast<std::size_t>(params.nbc);
   const std::size_t count = n * m + 2;  // bodies 1..nbtot, entry 0 unused
   bodies.omo.assign(count, 0.0);
   bodies.radb.assign(count, 0.0);

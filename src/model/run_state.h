@@ -38,6 +38,10 @@ struct RunState {
   // Sizes every table for params.ncirc circles of params.nbc bodies
   // (both already checked to lie within the table limits); entries start at 0 / 0.0.
   void allocate_tables();
+  // The same in two parts: the circle tables and the equilibrium system, then
+  // the body tables, which the phases after the ring table fill first.
+  void allocate_circle_tables();
+  void allocate_body_tables();
 };
 
 // Sets the five fixed file names of a run, each exactly 12 characters.

@@ -1,6 +1,9 @@
 #include "parameters/parameter_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
 #include <span>
 
 #include "textio/item.h"
@@ -73,6 +76,32 @@ bool read_parameters(RunState& state) {
     }
   }
   close_unit(unit_parameters);
+  return true;
+}
+
+std::string count_refusal(const RunParameters& p) {
+  struct Count {
+    const char* name;
+    std::int32_t value;
+    int limit;
+  };
+  for (const Count& c : {Count{"ncirc", p.ncirc, max_circles}, Count{"nbc", p.nbc, max_bodies_per_circle}}) {
+    if (c.value >= 1 && c.value <= c.limit) continue;
+    return std::string("tembrix2: parameter ") + c.name + " = " + std::to_string(c.value) +
+           " is outside the allowed range 1.." + std::to_string(c.limit);
+  }
+  return {};
+}
+
+bool read_parameter_text(std::string_view text, RunParameters& params) {
+  std::size_t at = 0;
+  for (const ParameterField& field : parameter_table) {
+    if (at >= text.size()) return false;  // the end of the file: no record left
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view record = text.substr(at, std::min(end - at, record_columns_used));
+    at = end + 1;
+    if (read_parameter_field(field, record, params) != FieldStatus::ok) return false;
+  }
   return true;
 }
 

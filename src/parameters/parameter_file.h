@@ -15,6 +15,18 @@ namespace tembrix {
 // file stays open). A missing file ends the run through fatal_io_error.
 bool read_parameters(RunState& state);
 
+// Reads the 17 records from the whole text of a parameter file into params,
+// record by record as read_parameters does (records end at a line feed; a
+// last record needs none); false at the first record that is missing or does
+// not convert, that field and the later ones keeping their values. Touches
+// no file and keeps the arithmetic fault flags.
+bool read_parameter_text(std::string_view text, RunParameters& params);
+
+// The run's refusal of a count outside the tables (ncirc, then nbc, each
+// 1..its limit) as one line without its line end, "tembrix2: parameter ncirc
+// = 0 is outside the allowed range 1..1000"; empty when both counts fit.
+std::string count_refusal(const RunParameters& params);
+
 // Converts the value columns of one record (its text without the line feed)
 // by the rule of field's kind and, when they read, stores the value in
 // field's member of params; on invalid or end_of_file params is untouched.

@@ -17,6 +17,12 @@ void configure_command_line(CLI::App& app, CommandLine& line) {
   line.show = app.add_subcommand("show", "show every field as the program reads it, then the findings");
   line.show->add_option("FILE", line.file, "the parameter file")->capture_default_str();
   line.show->add_flag("--json", line.json, "print one JSON object {\"fields\": [...], \"findings\": [...]}");
+  line.show
+      ->add_option("--solve", line.solve,
+                   "what the solve of the run's phases finds, in the notes: quick (when it takes about a second "
+                   "at most), always, or never")
+      ->check(CLI::IsMember({"quick", "always", "never"}))
+      ->capture_default_str();
 
   line.write = app.add_subcommand("write", "write a parameter file that the program reads back exactly");
   line.write->add_option("NAME=VALUE", line.settings,

@@ -23,8 +23,11 @@ int refuse(const std::string& message) {
   return bad_input_status;
 }
 
-int show(const std::string& file, bool json) {
-  const ParameterReport report = show_parameters(file);
+int show(const std::string& file, bool json, const std::string& solve) {
+  const SolveNotes notes = solve == "always" ? SolveNotes::always
+                           : solve == "never" ? SolveNotes::never
+                                              : SolveNotes::quick;
+  const ParameterReport report = show_parameters(file, notes);
   if (!print(json ? report_json(report) : report_text(report))) return refuse("cannot write to standard output");
   return report.exit_status();
 }
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
   configure_command_line(app, line);
   if (const auto status = parse_command_line(app, argc, argv)) return *status;
   try {
-    if (line.show->parsed()) return show(line.file, line.json);
+    if (line.show->parsed()) return show(line.file, line.json, line.solve);
     return write(line.settings, line.from, line.output, line.round);
   } catch (const std::exception& e) {
     return refuse(e.what());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,8 @@
 #include "parameters/parameter_table.h"
 #include "params/parameter_writer.h"
 #include "params/report_format.h"
+#include "solve/solve.h"
+#include "solve/solve_input.h"
 #include "textio/fault_flags.h"
 #include "textio/free_format_numbers.h"
 
@@ -82,8 +85,8 @@ std::string as_console_shows(const std::string& laid_out) {
 
 class Reporter {
  public:
-  Reporter(const std::string& bytes, std::filesystem::path run_directory)
-      : records_(records_of(bytes)), directory_(std::move(run_directory)) {}
+  Reporter(const std::string& bytes, std::filesystem::path run_directory, SolveNotes solve)
+      : bytes_(bytes), records_(records_of(bytes)), directory_(std::move(run_directory)), solve_(solve) {}
 
   ParameterReport run() {
     read_fields();
@@ -93,6 +96,7 @@ class Reporter {
     if (!read_error_) {
       check_values();
       derive_set_up();
+      if (solve_ != SolveNotes::never) explain_solution();
     }
     std::stable_sort(report_.findings.begin(), report_.findings.end(), [](const Finding& a, const Finding& b) {
       if (a.severity != b.severity) return a.severity < b.severity;
@@ -412,14 +416,92 @@ class Reporter {
     add(field("drad"), Severity::note,
         "radius of circle 1 = " + number_text(rad1) + " m = " + number_text(rad1 / metres_per_au) + " AU");
     if (p.ncirc >= 2) {
+      const double rad2 = (rad1 * 2.0) * p.drad;
+      if (rad2 <= rad1) {
+        add(field("drad"), Severity::warning,
+            "drad = " + number_text(p.drad) + " puts circle 2 (rad(2) = (rad(1) * 2) * drad = " + number_text(rad2) +
+                " m) " + (rad2 == rad1 ? "on" : "inside") + " circle 1: bodies of two circles at one radius and one "
+                "angle divide by zero, and circles that close ask for negative ring masses; drad above 0.5 keeps "
+                "every circle outside the one before");
+      }
       add(field("drad"), Severity::note,
           "radius of circle " + std::to_string(p.ncirc) + " (the last) = (rad(1) * " + std::to_string(p.ncirc) +
               ") * drad = " + number_text(last) + " m = " + number_text(last / metres_per_au) + " AU");
     }
   }
 
+  // What the solve of the run's phases finds: how the run ends and why, the
+  // total mass against omtot, the central share and the lightest ring.
+  void explain_solution() {
+    const RunParameters& p = params_;
+    if (!count_refusal(p).empty()) return;  // refused above, with the field
+    // The work of the solve, in terms of the interaction matrix and of the refinement's iterations.
+    const double n = static_cast<double>(p.ncirc);
+    const double work = n * n * static_cast<double>(p.nbc) + static_cast<double>(std::max(p.maxit, 0)) * n * n;
+    if (solve_ == SolveNotes::quick && work > solve_budget) {
+      add_file(Severity::note, "the solve is left out: about " + ratio_text(work) +
+                                   " terms (ncirc^2 * nbc + maxit * ncirc^2), more than show spends unless "
+                                   "asked with --solve always");
+      return;
+    }
+    const solve::Solution s = solve::solve(solve::input_from_text(bytes_, directory_));
+    const bool failed = s.outcome != solve::Outcome::ok;
+    switch (s.outcome) {
+      case solve::Outcome::ok:
+        add_file(Severity::note, "the solve: the run ends ok and writes its initial state");
+        break;
+      case solve::Outcome::negative_mass:
+        add(field("nbc"), Severity::warning,
+            "the solve: body " + std::to_string(s.negative_body) +
+                (s.negative_ring == 0 ? std::string(" (the central body)")
+                                      : " (circle " + std::to_string(s.negative_ring) + ")") +
+                " comes out with the negative mass " + number_text(s.negative_omo) +
+                " of mtot: the run reports it and writes no initial state (exit status 1); too few bodies per "
+                "circle, or circles too close, make the equilibrium ask for negative ring masses");
+        break;
+      case solve::Outcome::negative_total_mass:
+        add(field("nbc"), Severity::warning,
+            "the solve: the ring masses that the equilibrium needs sum with the central body to a negative total "
+            "mtot = " + number_text(s.mtot) + " kg (" + s.detail + "): the run writes the ring table and then ends "
+            "with an arithmetic fault (invalid operation) taking its cube root for the code units; too few bodies "
+            "per circle make the equilibrium ask for negative ring masses");
+        break;
+      case solve::Outcome::fault:
+        add_file(Severity::warning, "the solve: " + s.detail + ": the run ends there with a diagnostic on standard "
+                                    "error and exit status 1");
+        break;
+      case solve::Outcome::refused:
+      case solve::Outcome::read_error:
+        return;  // told above, with the field
+    }
+    if (!s.equilibrium_done) return;
+    const std::string lightest = "the lightest body is on circle " + std::to_string(s.lightest_ring) + ": " +
+                                 number_text(s.min_body_mass) + " kg";
+    add(field("omtot"), Severity::note,
+        "the solve: the bodies and the central body weigh mtot = " + number_text(s.mtot) + " kg = " +
+            ratio_text(s.mtot / p.omtot) + " times omtot: omtot and fcen fix only the central mass and the "
+            "radius of circle 1; rigid rotation at the period needs the ring masses the solve finds, which grow "
+            "roughly with the cube of the outermost radius");
+    add(field("fcen"), Severity::note,
+        "the solve: the central body holds " + ratio_text(s.central_share * 100.0) + " % of mtot (fcen = " +
+            ratio_text(p.fcen * 100.0) + " % of omtot)");
+    add(field("nbc"), failed && s.min_body_mass < 0.0 ? Severity::warning : Severity::note, "the solve: " + lightest);
+  }
+
+  // A ratio or a percentage to four significant digits, as a reader takes it in.
+  static std::string ratio_text(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+  }
+
+  // Terms of a solve that takes about a second on one core: show stays quick.
+  static constexpr double solve_budget = 1.0e8;
+
+  std::string bytes_;
   std::vector<std::string> records_;
   std::filesystem::path directory_;
+  SolveNotes solve_ = SolveNotes::quick;
   RunParameters params_;
   bool read_error_ = false;
   ParameterReport report_;
@@ -436,11 +518,12 @@ int ParameterReport::exit_status() const {
   return status;
 }
 
-ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory) {
-  return Reporter(bytes, run_directory).run();
+ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory,
+                                    SolveNotes solve) {
+  return Reporter(bytes, run_directory, solve).run();
 }
 
-ParameterReport show_parameters(const std::filesystem::path& file) {
+ParameterReport show_parameters(const std::filesystem::path& file, SolveNotes solve) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     throw ParameterFileError(file.string() + ": cannot read the parameter file: it is a directory");
@@ -450,7 +533,7 @@ ParameterReport show_parameters(const std::filesystem::path& file) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw ParameterFileError(file.string() + ": cannot read the parameter file");
   const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  return show_parameter_text(bytes, folder);
+  return show_parameter_text(bytes, folder, solve);
 }
 
 }  // namespace tembrix::params

@@ -55,10 +55,16 @@ class ParameterFileError : public std::runtime_error {
 // trap on it. Files the run would read (the radii file, QxStrfi0.dat) are
 // looked up in file's folder, the run's working directory. Throws
 // ParameterFileError when file cannot be opened or read.
-ParameterReport show_parameters(const std::filesystem::path& file);
+// Whether the notes tell what the solve of the run's phases finds: when that
+// takes no more than about a second (quick), however long (always), or not.
+enum class SolveNotes { quick, always, never };
+
+// The notes of solve as asked, after those of the file.
+ParameterReport show_parameters(const std::filesystem::path& file, SolveNotes solve = SolveNotes::quick);
 
 // The same for the bytes of a parameter file; run_directory is where the
 // files the run would read are looked for.
-ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory);
+ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory,
+                                    SolveNotes solve = SolveNotes::quick);
 
 }  // namespace tembrix::params

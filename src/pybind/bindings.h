@@ -26,4 +26,7 @@ void bind_state_check(pybind11::module_& m);
 // Adds read_parameters, write_parameters, their error classes and Severity to `m`.
 void bind_parameters(pybind11::module_& m);
 
+// Adds solve and solve_batch to `m` (bind_parameters first: their write errors).
+void bind_solve(pybind11::module_& m);
+
 }  // namespace tembrix::pybind

@@ -12,6 +12,12 @@ void clear_arithmetic_faults() { std::feclearexcept(fault_flags); }
 
 int raised_arithmetic_faults() { return std::fetestexcept(fault_flags); }
 
+const char* arithmetic_fault_name(int flags) {
+  if (flags & FE_INVALID) return "invalid floating-point operation (or a domain error of sin, cos or pow)";
+  if (flags & FE_DIVBYZERO) return "floating-point division by zero";
+  return "floating-point overflow";
+}
+
 FaultFlagsGuard::FaultFlagsGuard() : saved_(std::fetestexcept(fault_flags)) {}
 
 FaultFlagsGuard::~FaultFlagsGuard() {

@@ -100,6 +100,7 @@ inline void run_equilibrium(RunState& state) {
   lay_out(state);
   build_interaction_matrix(state);
   refine_solution(state);
+  set_ring_masses(state);
   write_ring_table(state);
 }
 

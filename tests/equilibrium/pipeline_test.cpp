@@ -104,6 +104,7 @@ TEST(Pipeline, ProductionPhasesMatchPlainPhases) {
     test::lay_out(*plain);
     build_interaction_matrix_reference(*plain);
     refine_solution_reference(*plain);
+    set_ring_masses(*plain);
     write_ring_table(*plain);
     close_unit(unit_ring_table);
 

@@ -236,11 +236,13 @@ TEST(Refinement, ReplayMatchesFullResolves) {
     WorkDir fast_dir;
     auto fast = system_state(c.n, c.eps, c.maxit, random_system(seed));
     refine_solution(*fast);
+    set_ring_masses(*fast);
     write_ring_table(*fast);
     close_unit(unit_ring_table);
     WorkDir plain_dir;
     auto plain = system_state(c.n, c.eps, c.maxit, random_system(seed));
     refine_solution_reference(*plain);
+    set_ring_masses(*plain);
     write_ring_table(*plain);
     close_unit(unit_ring_table);
     expect_same_outcome(*fast, *plain, fast_dir, plain_dir);
@@ -269,7 +271,9 @@ using RefinementDeathTest = ::testing::Test;
 // ends before any history record is written, on either path.
 TEST(RefinementDeathTest, SingularSystemFaultsInTheChangeMeasure) {
   auto singular = [](int i, int k) { return k == 2 ? 0.0 : random_system(5)(i, k); };
-  for (auto refine : {refine_solution, refine_solution_reference}) {
+  using Refine = void (*)(RunState&);
+  const Refine paths[] = {[](RunState& s) { refine_solution(s); }, refine_solution_reference};
+  for (const Refine refine : paths) {
     WorkDir work;
     auto state = system_state(3, 1.0e-12, 10, singular);
     clear_arithmetic_faults();

@@ -19,6 +19,7 @@
 #include "initstate/body_radii.h"
 #include "initstate/code_units.h"
 #include "initstate/initial_state_file.h"
+#include "initstate/negative_mass_report.h"
 #include "initstate/placement.h"
 #include "initstate/tilt.h"
 #include "parameter_text.h"
@@ -99,11 +100,12 @@ const std::vector<PhaseCase>& phases() {
          lay_out(s);
          build_interaction_matrix(s);
          refine_solution(s);
+         set_ring_masses(s);
        },
        [](RunState& s) { write_ring_table(s); }},
       // The negative-mass report would replace the set-up report.
-      {"set_body_radii_reporting_a_negative_mass", negative_mass_run(),
-       bodies_built, [](RunState& s) { set_body_radii(s); }},
+      {"report_negative_mass", negative_mass_run(),
+       bodies_built, [](RunState& s) { report_negative_mass(s, 5); }},
       {"write_initial_state", normal_run(),
        [](RunState& s) {
          bodies_built(s);

@@ -9,6 +9,7 @@
 #include "initstate/barycentre.h"
 #include "initstate/body_radii.h"
 #include "initstate/code_units.h"
+#include "initstate/negative_mass_report.h"
 #include "initstate/placement.h"
 #include "initstate/tilt.h"
 #include "small_run.h"
@@ -34,7 +35,9 @@ RadiiResult build_and_check(RunState& s) {
   place_bodies(s);
   tilt_bodies(s);
   move_to_barycentre(s);
-  return set_body_radii(s);
+  const RadiiResult result = set_body_radii(s);
+  if (result == RadiiResult::negative_mass) report_negative_mass(s, s.bodies.negative);
+  return result;
 }
 
 TEST(NegativeMass, ReportReplacesTheReportFileAndGoesToTheConsole) {

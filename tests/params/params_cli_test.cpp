@@ -29,7 +29,7 @@ TEST(ParamsCommandLine, ShowStatusesFollowTheFindings) {
   const RunResult clean = params(dir, {"show"});
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_NE(clean.out.find("   6  omtot   [1.989D30\u00b7\u00b7\u00b7]     1.989e+30"), std::string::npos) << clean.out;
-  EXPECT_NE(clean.out.find("\n0 errors, 0 warnings, 4 notes\n"), std::string::npos) << clean.out;
+  EXPECT_NE(clean.out.find("\n0 errors, 0 warnings, 8 notes\n"), std::string::npos) << clean.out;  // 4 of the solve
   EXPECT_EQ(clean.err, "");
 
   ASSERT_EQ(params(dir, {"write", "--from", "Tembrix2.dat", "drad=1", "-o", "ok.dat"}).status, 0);

@@ -139,7 +139,7 @@ TEST(ShowParameters, ExampleHasNoErrorOrWarning) {
   dir.write("Tembrix2.dat", example_with({}));
   const ParameterReport report = show_parameters(dir / "Tembrix2.dat");
   EXPECT_EQ(report.exit_status(), 0) << lines(report);
-  EXPECT_EQ(report.findings.size(), 4u) << lines(report);
+  EXPECT_EQ(report.findings.size(), 8u) << lines(report);  // 4 of the set-up, 4 of the solve
   ASSERT_EQ(report.fields.size(), 17u);
   EXPECT_EQ(report.fields[5].raw, "1.989D30   ");
   EXPECT_EQ(std::get<double>(*report.fields[5].value), 1.989e30);
@@ -229,6 +229,40 @@ TEST(ShowParameters, NotesAreTheValuesOfTheSetUpReport) {
     if (numbers.size() > 3) {
       EXPECT_EQ(as_written(note_value(report, "radius of circle " + std::to_string(numbers.size() - 2), "m")),
                 numbers.back());
+    }
+  }
+}
+
+// What the solve finds, told in the notes: the outcome and its cause, the
+// total against omtot, the central share, the lightest ring; and circle 2 on
+// or inside circle 1 below, at and above drad = 0.5.
+TEST(ShowParameters, SolveNotesTellHowTheRunEndsAndWhy) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> changes;
+    std::vector<std::string> phrases;  // each in some finding
+    std::vector<std::string> absent;   // in none
+    int exit_status;
+  } cases[] = {
+      {"the example", {}, {"the run ends ok", "= 8.180009323495226e+33 kg = 4113 times omtot", "holds 0.0231 % of mtot",
+       "lightest body is on circle 1"}, {"puts circle 2"}, 0},
+      {"10 circles of 10", {{1, "10"}, {2, "10"}}, {"negative total mtot = ", "(-8.8e33 kg)", "arithmetic fault"}, {}, 1},
+      {"3 circles of 4", {{1, "3"}, {2, "4"}}, {"comes out with the negative mass", "writes no initial state"}, {}, 1},
+      {"a zero period", {{10, "0.0"}}, {"arithmetic fault in the constants"}, {"the run ends ok"}, 1},
+      {"drad below 0.5", {{3, "0.4"}}, {"puts circle 2 (rad(2) = (rad(1) * 2) * drad = ", " m) inside circle 1"}, {}, 1},
+      {"drad 0.5", {{3, "0.5"}}, {" m) on circle 1"}, {}, 1},
+      {"drad above 0.5", {{3, "0.51"}}, {}, {"puts circle 2"}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.write("Tembrix2.dat", example_with(c.changes));
+    const ParameterReport report = show_parameters(dir / "Tembrix2.dat");
+    const std::string all = lines(report);
+    for (const std::string& phrase : c.phrases) EXPECT_NE(all.find(phrase), std::string::npos) << phrase << "\n" << all;
+    for (const std::string& phrase : c.absent) EXPECT_EQ(all.find(phrase), std::string::npos) << phrase << "\n" << all;
+    if (c.exit_status >= 0) {
+      EXPECT_EQ(report.exit_status(), c.exit_status) << all;
     }
   }
 }

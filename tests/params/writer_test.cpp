@@ -326,7 +326,13 @@ class ValueSource {
     if (n == "maxit") return std::int64_t{pick(1, 100000)};
     if (n == "fcen") return std::ldexp(static_cast<double>(pick(0, 1 << 20)), -20);
     if (n == "omtot") return decimal(20, 40);
-    if (n == "period" || n == "drad") return decimal(-3, 3);
+    if (n == "period") return decimal(-3, 3);
+    if (n == "drad") {
+      // At 0.5 and below circle 2 lies on or inside circle 1, a trap.
+      double v = decimal(-3, 3);
+      while (v <= 0.5) v = decimal(-3, 3);
+      return v;
+    }
     if (n == "dens" || n == "eps") return decimal(-20, 5);
     if (n == "fradii") return std::string("radii") + std::to_string(pick(0, 999)) + ".dat";
     if (n == "fstate") return std::string("state") + std::to_string(pick(0, 999)) + ".dat";
@@ -473,8 +479,9 @@ TEST(ParameterWriterSweep, EveryFieldReadsBackBitForBit) {
   EXPECT_LT(refused, values);
 }
 
-// Files of values that are no trap: show gives no warning at all, and the
-// program's own read_parameters, run in the file's folder, reads every value.
+// Files of values that are no trap: show gives no warning on the file (what
+// the solve finds of the set-up aside), and the program's own
+// read_parameters, run in the file's folder, reads every value.
 TEST(ParameterWriterSweep, SensibleFilesShowNoWarningAndReadParametersAgrees) {
   ValueSource source(7);
   constexpr int files = 400;
@@ -486,7 +493,7 @@ TEST(ParameterWriterSweep, SensibleFilesShowNoWarningAndReadParametersAgrees) {
     rounded += composed.rounded.size();
     ScratchDir dir;
     write_parameter_file(dir / "Tembrix2.dat", composed);
-    const ParameterReport report = show_parameters(dir / "Tembrix2.dat");
+    const ParameterReport report = show_parameters(dir / "Tembrix2.dat", SolveNotes::never);
     for (const Finding& f : report.findings) EXPECT_EQ(f.severity, Severity::note) << f.message << "\n" << composed.text;
     EXPECT_EQ(report.exit_status(), 0);
     if (n % 20 != 0) continue;

@@ -20,6 +20,9 @@ OUTCOME_ROWS = [  # (what, parameters changed from the example, outcome, excepti
     ("1001 circles", {"ncirc": 1001}, "refused", tembrix2.RunError, ["ncirc = 1001", "1..1000"]),
     ("no bodies on a circle", {"nbc": 0}, "refused", tembrix2.RunError, ["nbc = 0"]),
     ("a zero period", {"period": 0.0}, "fault", tembrix2.RunError, ["arithmetic fault"]),
+    # The ring masses of 10 circles of 10 bodies sum to a negative total, whose cube root faults.
+    ("a negative total mass", {"ncirc": 10, "nbc": 10}, "negative-total-mass", tembrix2.RunError,
+     ["arithmetic fault", "invalid floating-point operation"]),
     ("an empty radii file", {"iradf": 1, "fradii": "empty.dat"}, "fault", tembrix2.RunError,
      ["run-time error", "READ(empty.dat)"]),
 ]
@@ -33,6 +36,12 @@ def test_outcomes(tmp_path, what, changes, outcome, error, words):
     assert (run.status == 0) == (outcome == "ok")
     for word in words:
         assert word in run.diagnostic, run.diagnostic
+    if outcome == "negative-total-mass":
+        total = float(run.detail[:-len(" kg")])
+        assert run.detail.endswith(" kg") and total < 0.0
+        assert sum(run.rings.body_mass) * 10 < -1.0e30
+    else:
+        assert run.detail == run.diagnostic
     if error is None:
         assert run.error() is None and run.check() is run
         assert run.state_path == os.path.join(tmp_path, "rings.dat")

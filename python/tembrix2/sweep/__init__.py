@@ -5,6 +5,8 @@
     tembrix2-sweep run DIR --slurm [...]    the pending cases as one Slurm job array
     tembrix2-sweep status DIR [--verify]    counts of pending, done by outcome, failed
     tembrix2-sweep collect DIR              DIR/summary.csv and DIR/feasibility.png
+    tembrix2-sweep scan SWEEP.toml [-o DIR] the same two files from tembrix2.scan: every case
+                                            solved in this process, no case folder, no run
 
 A case folder holds what a run by hand would: its Tembrix2.dat, the input files the
 case reads, and what tembrix2 writes. The sweep's own records live in DIR/.sweep/:
@@ -16,5 +18,6 @@ lists of the job arrays submitted).
 The modules, one concern each: description (the TOML description), plan (the case
 folders), store (locks, attempts and outcomes on disk), outcome (what a finished run's
 outcome says), runner (running cases on this machine), slurm (job arrays), summary
-(status and summary.csv), figure (the feasibility figure) and cli (the command line).
+(status and summary.csv), figure (the feasibility figure), scan (the cases solved in
+process) and cli (the command line).
 """

@@ -15,6 +15,7 @@ from .plan import plan
 from .runner import KEEP, Progress, end_with_children, report, run_cases
 from .slurm import run_slurm, run_task
 from .store import StoreError, Sweep, remove_outcomes
+from .scan import scan_description
 from .summary import collect, status
 
 KEEP_HELP = ("what to keep of each case's files once its outcome is recorded: all (every "
@@ -63,6 +64,15 @@ def parser():
                         "outcome; exit 1 naming the cases that differ")
     s = sub.add_parser("collect", help="DIR/summary.csv and DIR/feasibility.png")
     s.add_argument("dir", metavar="DIR")
+    s = sub.add_parser("scan", help="every case solved in this process, no case folders: "
+                                    "DIR/summary.csv and DIR/feasibility.png")
+    s.add_argument("description", metavar="SWEEP.toml")
+    s.add_argument("-o", "--output", metavar="DIR", default=None,
+                   help="the folder of summary.csv and feasibility.png (default: the "
+                        "description's folder)")
+    s.add_argument("--jobs", type=int, default=None,
+                   help="threads to solve on (default: the CPUs this process may use, %d here)"
+                        % usable_cpus())
     s = sub.add_parser("task", help="one task of a job array, as DIR/sweep.sbatch runs it: "
                                     "cases i*K+1 to (i+1)*K of LIST, i from SLURM_ARRAY_TASK_ID")
     s.add_argument("dir", metavar="DIR")
@@ -86,6 +96,12 @@ def main(argv=None):
     """Runs the command line argv (default: sys.argv[1:]); returns the exit status."""
     args = parser().parse_args(argv)
     try:
+        if args.command == "scan":
+            if args.jobs is not None and args.jobs < 1:
+                raise SweepError("--jobs must be at least 1")
+            n = scan_description(args.description, args.output, args.jobs)
+            print("solved %d cases" % n)
+            return 0
         if args.command == "plan":
             n = plan(args.description, args.dir)
             print("planned %d cases in %s" % (n, Sweep(args.dir).dir))

@@ -5,8 +5,8 @@ import os
 import socket
 import threading
 
-STATUSES = ("ok", "negative-mass", "read-error", "refused", "fault", "failed", "pending")
-OUTCOMES = STATUSES[:5]  # the outcomes of a run of the program; "failed" is the sweep's own
+STATUSES = ("ok", "negative-mass", "negative-total-mass", "read-error", "refused", "fault", "failed", "pending")
+OUTCOMES = STATUSES[:6]  # the outcomes of a run of the program; "failed" is the sweep's own
 
 
 class SweepError(Exception):

@@ -7,9 +7,15 @@ import os
 
 from .common import STATUSES
 
-COLOURS = {"ok": "#2ca02c", "negative-mass": "#d62728", "read-error": "#9467bd",
-           "refused": "#ff7f0e", "fault": "#8c564b", "failed": "#000000",
-           "pending": "#c7c7c7"}
+# Each outcome its own lightness, so that they part in grey too (grey level in brackets):
+# pending white (1.0), ok light greens (0.79 to 0.95, by the smallest body mass), refused
+# (0.68), negative-mass (0.54), read-error (0.41), negative-total-mass (0.24), fault (0.12),
+# failed black (0).
+COLOURS = {"ok": "#c7e9c0", "negative-mass": "#ec6446", "negative-total-mass": "#8c1c13",
+           "read-error": "#7a52b3", "refused": "#eea236", "fault": "#2b1d0e",
+           "failed": "#000000", "pending": "#ffffff"}
+# The part of the Greens colour map that shades ok cases: light, above every other outcome.
+OK_SHADES = (0.1, 0.4)
 
 
 def draw_feasibility(axes, rows, path):
@@ -48,7 +54,7 @@ def draw_feasibility(axes, rows, path):
     def colour(r):
         m = r["_smallest_body_mass"]
         if r["status"] == "ok" and shade is not None and m and m > 0:
-            return greens(0.35 + 0.6 * float(shade(m)))
+            return greens(OK_SHADES[0] + (OK_SHADES[1] - OK_SHADES[0]) * float(shade(m)))
         return colors.to_rgba(COLOURS.get(r["status"], "#ffffff"))
 
     panel_w = max(3.0, min(7.0, 0.35 * len(xs) + 1.5))
@@ -80,7 +86,7 @@ def draw_feasibility(axes, rows, path):
             ax.set_title(", ".join("%s = %s" % (a, short(v)) for a, v in zip(others, key)),
                          fontsize=9)
     present = [s for s in STATUSES if any(r["status"] == s for r in rows)]
-    handles = [Patch(facecolor=greens(0.65) if s == "ok" else COLOURS[s], edgecolor="black",
+    handles = [Patch(facecolor=greens(sum(OK_SHADES) / 2) if s == "ok" else COLOURS[s], edgecolor="black",
                      label=s) for s in present]
     right = 1 - (side - 0.3) / width
     fig.legend(handles=handles, loc="upper left", bbox_to_anchor=(right, 1 - 0.55 / height),
@@ -89,7 +95,7 @@ def draw_feasibility(axes, rows, path):
         bar_height = max(0.8, min(2.6, height - 2.6)) / height
         bar_ax = fig.add_axes([right + 0.15 / width, 0.75 / height, 0.22 / width, bar_height])
         mapper = cm.ScalarMappable(norm=shade, cmap=colors.LinearSegmentedColormap.from_list(
-            "ok", [greens(0.35), greens(0.95)]))
+            "ok", [greens(OK_SHADES[0]), greens(OK_SHADES[1])]))
         bar = fig.colorbar(mapper, cax=bar_ax)
         bar.set_label("ok: smallest ring body mass [kg]")
     title = "%d cases: outcome by %s%s" % (len(rows), x_axis, " and " + y_axis if y_axis else "")

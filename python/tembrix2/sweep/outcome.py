@@ -53,6 +53,8 @@ def describe_run(folder, result):
               "check": "", "smallest_body_mass": None}
     if status == "negative-mass":
         record["detail"] = negative_mass_detail(result.error(), case_nbc(folder))
+    elif status == "negative-total-mass":
+        record["detail"] = result.detail  # the total, "-3.1e31 kg"
     elif status != "ok":
         record["detail"] = first_line(result.diagnostic)
     history = read_history(folder).last()

@@ -70,16 +70,22 @@ def summary_rows(sweep):
 
 def collect(sweep):
     """Writes DIR/summary.csv and DIR/feasibility.png."""
-    rows = summary_rows(sweep)
+    write_summary(sweep.dir, sweep.axes, summary_rows(sweep))
+    return 0
+
+
+def write_summary(directory, axes, rows):
+    """Writes directory/summary.csv (one line per row: case, the axes, then
+    SUMMARY_COLUMNS_AFTER_AXES) and directory/feasibility.png, and says so."""
     out = io.StringIO()
     w = csv.writer(out, lineterminator="\n")
-    columns = ["case"] + sweep.axes + list(SUMMARY_COLUMNS_AFTER_AXES)
+    columns = ["case"] + list(axes) + list(SUMMARY_COLUMNS_AFTER_AXES)
     w.writerow(columns)
     for r in rows:
         w.writerow([text_of(r[k]) if r[k] is not None else "" for k in columns])
-    write_atomically(sweep.path("summary.csv"), out.getvalue())
-    figure = sweep.path("feasibility.png")
+    summary = os.path.join(directory, "summary.csv")
+    write_atomically(summary, out.getvalue())
+    figure = os.path.join(directory, "feasibility.png")
     from .figure import draw_feasibility  # matplotlib is loaded only to draw
-    draw_feasibility(sweep.axes, rows, figure)
-    print("wrote %s and %s" % (sweep.path("summary.csv"), figure))
-    return 0
+    draw_feasibility(axes, rows, figure)
+    print("wrote %s and %s" % (summary, figure))

@@ -1,0 +1,81 @@
+"""tembrix2-sweep scan: the cases of a description solved in this process by tembrix2.scan,
+with no case folder and no file of the program written: DIR/summary.csv and
+DIR/feasibility.png as collect writes them for a sweep that ran."""
+
+import os
+
+from .. import ParameterWriteError, _native
+from .. import scan as scan_cases
+from .._run import _NEGATIVE_MASS
+from .common import SweepError
+from .description import Description
+from .outcome import negative_mass_detail
+from .plan import case_names, combinations
+from .summary import write_summary
+
+
+# How the solve's detail of an arithmetic fault begins.
+ARITHMETIC_FAULT = "arithmetic fault in the "
+
+
+class _NegativeMass:
+    """Body, ring and mass of a negative-mass outcome, as negative_mass_detail takes them."""
+
+    def __init__(self, body, ring, mass):
+        self.body, self.ring, self.mass = body, ring, mass
+
+
+def _detail(status, detail, nbc):
+    """The detail collect gives: for a negative mass the body, its ring and the mass as the
+    run's message prints it; for an arithmetic fault the first line of the run's diagnostic;
+    otherwise the first line of the solve's."""
+    if status == "negative-mass":
+        found = _NEGATIVE_MASS.search(detail)
+        if found:
+            body = int(found.group(1))
+            ring = (body - 2) // nbc + 1 if body >= 2 and nbc >= 1 else None
+            mass = float(found.group(2).replace("D", "E"))
+            return negative_mass_detail(_NegativeMass(body, ring, mass), nbc)
+    if status == "fault" and detail.startswith(ARITHMETIC_FAULT):
+        return "run-time error: arithmetic fault"
+    return detail.splitlines()[0] if detail else ""
+
+
+def scan_description(description_path, directory=None, threads=None, progress=True):
+    """Solves every case of the description on the CPUs this process may use and writes
+    DIR/summary.csv and DIR/feasibility.png (DIR: directory, by default the description's
+    folder, made when missing). Returns the number of cases. SweepError for a bad
+    description or a value that no parameter file holds."""
+    description = Description(description_path)
+    directory = os.path.abspath(directory or description.folder)
+    try:
+        os.makedirs(directory, exist_ok=True)
+    except OSError as e:
+        raise SweepError("%s: cannot be made: %s" % (directory, e.strerror))
+    names = [name for name, _, _ in description.axes]
+    combos = combinations(description)
+    axes = {name: [combo[i] for combo in combos] for i, name in enumerate(names)}
+    try:
+        # Values are taken as plan writes them: the nearest that fits a field.
+        table = scan_cases(description.base, axes, combine="zip", threads=threads, progress=progress,
+                           round=True)
+    except ParameterWriteError as e:
+        raise SweepError("%s: %s" % (description.name, e))
+    rows = []
+    for i, (case, combo) in enumerate(zip(case_names(len(combos)), combos)):
+        values = dict(zip(names, combo))
+        nbc = values.get("nbc", description.base_values.get("nbc"))
+        status = str(table["status"][i])
+        ok = status == "ok"
+        last, change = int(table["history_last"][i]), float(table["history_last_change"][i])
+        row = {"case": case, "status": status, "exit": 0 if ok else 1,
+               "detail": _detail(status, str(table["detail"][i]), nbc),
+               # As collect reads it from the state file's trailer.
+               "mtot_kg": _native.as_printed(float(table["total_mass_kg"][i])) if ok else "",
+               "iterations": last if last else "", "last_change": change if last else "",
+               "check": "", "seconds": "",
+               "_smallest_body_mass": float(table["min_body_mass"][i]) if ok else None}
+        row.update(values)
+        rows.append(row)
+    write_summary(directory, names, rows)
+    return len(rows)

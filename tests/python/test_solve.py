@@ -1,0 +1,167 @@
+"""tembrix2.solve and tembrix2.scan against real runs of the same files: outcomes, and ring
+masses that the program's own record writer lays out as the run's ring table, byte for byte,
+on a random sample across the whole range of set-ups; and the scan's table."""
+
+import csv
+import os
+import random
+
+import numpy as np
+import pytest
+
+import tembrix2
+from tembrix2.runfiles import read_history
+
+# Random set-ups against real runs: the sample size, and the seed that makes it the same each time.
+SAMPLE = 150
+SEED = 20261213
+# ncirc^2 * nbc above this makes a run take seconds; the sample still spans 1..1000 of each.
+MAX_TERMS = 2.0e7
+
+
+def log_uniform(rng, low, high):
+    return int(round(np.exp(rng.uniform(np.log(low), np.log(high)))))
+
+
+def random_case(rng):
+    """A set-up drawn across the whole range; (values, radii file text, phase file text)."""
+    while True:
+        ncirc, nbc = log_uniform(rng, 1, 1000), log_uniform(rng, 1, 1000)
+        if ncirc * ncirc * nbc <= MAX_TERMS:
+            break
+    values = {"ncirc": ncirc, "nbc": nbc, "drad": rng.choice([0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0]),
+              "fcen": rng.choice([0.0, 0.5, 0.9, 0.95, 0.999, 1.0]), "period": rng.choice([0.1, 1.0, 10.0]),
+              "iphase": rng.choice([0, 1]), "eps": rng.choice([1.0e-13, 1.0e-8, 1.0e-3]),
+              "maxit": rng.choice([0, 1, 10, 200]), "tilt": rng.choice([0.0, 0.1, 1.0]), "fstate": "state.dat"}
+    radii = phases = None
+    if rng.random() < 0.15:
+        values["iradf"], values["fradii"] = 1, "radii.dat"
+        step = rng.choice([1.0e10, 1.5e11, 1.0e12])
+        # Sometimes a file a record short: the run fails reading it.
+        count = ncirc - 1 if rng.random() < 0.2 else ncirc
+        radii = "".join("%d %.6e\n" % (k, step * k) for k in range(1, count + 1))
+    if rng.random() < 0.15:
+        values["iphf"] = 1
+        phases = "".join("%d %.4f\n" % (k, rng.uniform(0.0, 6.3)) for k in range(1, ncirc + 1))
+    return values, radii, phases
+
+
+def run_and_solve(directory, values, radii, phases):
+    if radii is not None:
+        (directory / "radii.dat").write_text(radii)
+    if phases is not None:
+        (directory / "QxStrfi0.dat").write_text(phases)
+    run = tembrix2.run(directory, values)
+    return run, tembrix2.solve(directory / "Tembrix2.dat")
+
+
+def test_solve_agrees_with_runs_on_a_random_sample(tmp_path):
+    rng = random.Random(SEED)
+    seen = set()
+    for i in range(SAMPLE):
+        values, radii, phases = random_case(rng)
+        directory = tmp_path / ("case%d" % i)
+        directory.mkdir()
+        run, solution = run_and_solve(directory, values, radii, phases)
+        where = (i, values, run.diagnostic, solution.detail)
+        assert solution.outcome == run.outcome, where
+        seen.add(run.outcome)
+        if run.rings_path is not None:
+            with open(run.rings_path, "rb") as f:
+                assert solution.ring_table == f.read(), where
+        else:
+            assert len(solution.body_mass) == 0, where
+        history = read_history(directory).last()
+        if history is not None:
+            assert solution.history_last[0] == history[0], where
+        if run.outcome == "negative-mass":
+            body, ring, mass = solution.negative_mass
+            assert run.negative_mass[0] == body and run.error().ring == (ring or None), where
+            assert solution.detail.replace(" ", "") == run.diagnostic.replace(" ", ""), where
+        if run.outcome == "negative-total-mass":
+            assert solution.detail == run.detail, where
+    # The sample reaches every outcome that set-ups in range can have.
+    assert {"ok", "negative-mass", "negative-total-mass", "fault"} <= seen, seen
+
+
+@pytest.mark.parametrize("values,outcome", [
+    ({"ncirc": 0}, "refused"), ({"nbc": 1001}, "refused"), ({"period": 0.0}, "fault"),
+    ({"ncirc": 10, "nbc": 10}, "negative-total-mass"), ({"ncirc": 3, "nbc": 4}, "negative-mass")])
+def test_each_outcome_as_the_run_has_it(tmp_path, values, outcome):
+    run, solution = run_and_solve(tmp_path, values, None, None)
+    assert (run.outcome, solution.outcome) == (outcome, outcome)
+    if outcome in ("refused",):
+        assert solution.detail == run.diagnostic
+
+
+def test_read_error_as_the_run_has_it(tmp_path):
+    from conftest import parameter_text
+    (tmp_path / "Tembrix2.dat").write_bytes(parameter_text({2: "6x0"}))
+    run = tembrix2.run(tmp_path)
+    solution = tembrix2.solve(tmp_path / "Tembrix2.dat")
+    assert (run.outcome, solution.outcome) == ("read-error", "read-error")
+    assert solution.detail.replace(" ", "") == run.diagnostic.replace("\n", "").replace(" ", "")
+
+
+def test_the_example_explains_its_total_mass():
+    solution = tembrix2.solve(os.environ["TEMBRIX2_EXAMPLE"])
+    assert solution.ok and solution.negative_mass is None
+    assert round(solution.total_mass / 1.989e30) == 4113
+    assert 0.00022 < solution.central_share < 0.00024
+    assert solution.m0 == 0.95 * 1.989e30
+
+
+def test_values_given_in_place_of_files():
+    radii = [1.5e11 * k for k in range(1, 5)]
+    by_values = tembrix2.solve({"ncirc": 4, "iradf": 1, "iphf": 1}, radii=radii, phases=[0.0, 0.1, 0.2, 0.3])
+    assert list(by_values.radius) == radii
+    short = tembrix2.solve({"ncirc": 4, "iradf": 1}, radii=radii[:3])
+    assert short.outcome == "fault" and "3 of 4" in short.detail
+    with pytest.raises(tembrix2.ParameterWriteError):
+        tembrix2.solve({"ncirc": 1.5})
+    with pytest.raises(FileNotFoundError):
+        tembrix2.solve("no/such/Tembrix2.dat")
+
+
+def test_scan_agrees_with_solve_and_runs(tmp_path):
+    rng = random.Random(SEED + 1)
+    names = ["ncirc", "nbc", "drad", "fcen", "period", "iphase", "eps", "maxit", "tilt"]
+    # The scan gives every case the same files: these cases read none.
+    cases = [{n: c[n] for n in names} for c, _, _ in (random_case(rng) for _ in range(40))]
+    axes = {n: [c[n] for c in cases] for n in names}
+    table = tembrix2.scan({}, axes, combine="zip", threads=3, progress=False)
+    assert len(table) == len(cases) and table.axes == names
+    for i, values in enumerate(cases):
+        directory = tmp_path / ("case%d" % i)
+        directory.mkdir()
+        run = tembrix2.run(directory, values)
+        solution = tembrix2.solve(values)
+        assert table["status"][i] == run.outcome == solution.outcome, (i, values)
+        assert table["detail"][i] == solution.detail
+        assert table["iterations"][i] == solution.iterations
+        history = read_history(directory).last()
+        assert (table["history_last"][i], table["history_last_change"][i]) == (history or (0, 0.0))
+        if solution.equilibrium:
+            assert table["total_mass_kg"][i] == solution.total_mass
+            assert table["min_body_mass"][i] == solution.body_mass.min()
+            assert table["central_share"][i] == solution.central_share
+        else:
+            assert np.isnan(table["total_mass_kg"][i])
+
+
+def test_scan_grid_table_and_its_files(tmp_path):
+    table = tembrix2.scan(os.environ["TEMBRIX2_EXAMPLE"], {"ncirc": [2, 10], "nbc": [4, 10, 60]}, progress=False)
+    assert list(table["ncirc"]) == [2, 2, 2, 10, 10, 10] and list(table["nbc"]) == [4, 10, 60] * 2
+    assert list(table["status"]) == [tembrix2.solve({"ncirc": n, "nbc": b}).outcome
+                                     for n in (2, 10) for b in (4, 10, 60)]
+    path = tmp_path / "scan.csv"
+    table.to_csv(path)
+    with open(path) as f:
+        rows = list(csv.reader(f))
+    assert rows[0] == ["ncirc", "nbc", "status", "detail", "min_body_mass", "total_mass_kg", "central_share",
+                       "iterations", "history_last", "history_last_change"]
+    assert len(rows) == 7 and float(rows[6][5]) == table["total_mass_kg"][5]
+    frame = table.to_pandas()
+    assert list(frame["status"]) == list(table["status"])
+    with pytest.raises(ValueError):
+        tembrix2.scan({}, {"ncirc": [1, 2], "nbc": [3]}, combine="zip", progress=False)
