@@ -25,25 +25,10 @@ extensions = [
     "tembrix2_docs",
 ]
 
-# The galleries run at build time, in this order. A gallery whose examples need code that is
-# not on this branch yet stays out of this list until that code is merged (see
-# gallery-solve/README.txt); nothing in a listed gallery is ever skipped.
+# The galleries run at build time, in this order; nothing in a listed gallery is ever skipped.
 GALLERIES = [
     ("gallery", "auto_gallery"),
 ]
-# The feasibility map needs tembrix2.scan. Until the package has it, that gallery is left out
-# and the build says so on every run; once it has it, the gallery is built and must pass (the
-# index's toctree takes every auto_gallery*/index there is).
-try:
-    import tembrix2
-    HAS_SCAN = hasattr(tembrix2, "scan")
-except ImportError:   # the package is always importable in the site's build (build_docs.py)
-    HAS_SCAN = False
-if HAS_SCAN:
-    GALLERIES.append(("gallery-solve", "auto_gallery_solve"))
-else:
-    print("conf.py: the gallery docs/gallery-solve is NOT built: tembrix2.scan is not in this package",
-          file=sys.stderr)
 
 sphinx_gallery_conf = {
     "examples_dirs": [source for source, _ in GALLERIES],
