@@ -7,8 +7,6 @@ import re
 import subprocess
 import time
 
-import pytest
-
 from conftest import SWEEP, assert_same_tree, direct_run, sweep, tree, with_values
 
 # 3 x 2 x 2 x 2 = 24 cases: a zero period is an arithmetic fault, 10 bodies on 20
