@@ -47,8 +47,9 @@ constexpr std::string_view usage_text =
     "program reads it, with the traps of the fixed columns; tembrix2-params write\n"
     "NAME=VALUE ... -o FILE writes a parameter file that reads back exactly.\n"
     "After the run: tembrix2-inspect check|convert STATE ... and tembrix2-plot RUN_DIR.\n"
-    "Documentation: README.md at the top of the source tree; an installed copy is\n"
-    "share/doc/tembrix2/README.md under the installation prefix.\n";
+    "Documentation: README.md at the top of the source tree, and the site that\n"
+    "scripts/docs.sh builds into build/docs/html; installed, both are in\n"
+    "share/doc/tembrix2/ under the installation prefix (the site in html/).\n";
 
 // Writes text to standard output; a short write or a failed flush (a closed pipe,
 // a full disk) is a failure, reported on standard error.
