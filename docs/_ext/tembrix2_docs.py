@@ -36,17 +36,8 @@ from docutils import nodes
 from docutils.statemachine import StringList
 from sphinx.util.docutils import SphinxDirective
 
-# The value columns start in column 60 of every record; columns 1 to 59 are the free label.
-FIRST_VALUE_COLUMN = 60
-
-# How the fixed-column format reads a field, by its kind and width (the value columns).
-KIND_OF = {("integer", 12): "integer (I12)", ("integer", 5): "integer (I5)",
-           ("real", 11): "real (D11.5)", ("name", 12): "name (A12)"}
-
-# Probe values for the integer fields: below any limit a field could have, and within what
-# the field's columns hold (12 columns take the smallest 32-bit integer, 5 columns -9999).
-PROBE_OF_WIDTH = {12: "-2147483648", 5: "-9999"}
-LIMIT_FINDING = re.compile(r" is outside (-?\d+)\.\.(-?\d+)")
+# How the fixed-column format reads a field, by the format the table gives it.
+KIND_OF_FORMAT = {"I12": "integer (I12)", "I5": "integer (I5)", "D11.5": "real (D11.5)", "A12": "name (A12)"}
 
 
 def run_program(args):
@@ -55,20 +46,6 @@ def run_program(args):
     if done.returncode != 0 or not done.stdout.strip():
         raise RuntimeError("%s exited with %d: %s" % (" ".join(args), done.returncode, done.stderr.strip()))
     return done.stdout
-
-
-def field_kind(field):
-    """integer, real or name, from the field's width and the type of the value read."""
-    width = len(field["raw"])
-    if isinstance(field["value"], str):
-        kind = "name"
-    elif width == 11:
-        kind = "real"           # only the real fields are 11 columns wide (D11.5)
-    else:
-        kind = "integer"
-    if (kind, width) not in KIND_OF:
-        raise RuntimeError("field %s: no known kind of width %d" % (field["name"], width))
-    return kind
 
 
 def show_json(params, path):
@@ -80,41 +57,17 @@ def show_json(params, path):
     return json.loads(done.stdout)
 
 
-def integer_limits(params, fields):
-    """name -> (lowest, highest) of each integer field the program limits, as its own check
-    reports them: a file with every integer at the bottom of its columns is shown, and the
-    warnings "NAME = V is outside LO..HI" give the limits."""
-    probes = ["%s=%s" % (f["name"], PROBE_OF_WIDTH[len(f["raw"])])
-              for f in fields if field_kind(f) == "integer"]
-    with tempfile.TemporaryDirectory() as tmp:
-        probe = os.path.join(tmp, "Tembrix2.dat")
-        done = subprocess.run([params, "write", *probes, "-o", probe], capture_output=True, text=True)
-        if done.returncode != 0:
-            raise RuntimeError("tembrix2-params write %s: %s" % (" ".join(probes), done.stderr.strip()))
-        report = show_json(params, probe)
-    limits = {}
-    for finding in report["findings"]:
-        match = LIMIT_FINDING.search(finding["message"])
-        if match:
-            limits[finding["name"]] = (int(match.group(1)), int(match.group(2)))
-    return limits
-
-
 def parameter_rows(params, example):
     """One dict per field of the example file, in record order: line, name, columns, kind,
     unit, meaning, limits, example (the value columns as they stand, trailing blanks off)."""
-    fields = show_json(params, example)["fields"]
-    limits = integer_limits(params, fields)
     rows = []
-    for f in fields:
-        width = len(f["raw"])
-        kind = field_kind(f)
-        low_high = limits.get(f["name"])
+    for f in show_json(params, example)["fields"]:
+        if f["format"] not in KIND_OF_FORMAT:
+            raise RuntimeError("field %s: no known kind of format %s" % (f["name"], f["format"]))
         rows.append({
-            "line": f["line"], "name": f["name"],
-            "columns": "%d-%d" % (FIRST_VALUE_COLUMN, FIRST_VALUE_COLUMN + width - 1),
-            "kind": KIND_OF[(kind, width)], "unit": f["unit"], "meaning": f["meaning"],
-            "limits": "%d..%d" % low_high if low_high else "",
+            "line": f["line"], "name": f["name"], "columns": f["columns"],
+            "kind": KIND_OF_FORMAT[f["format"]], "unit": f["unit"], "meaning": f["meaning"],
+            "limits": "%d..%d" % tuple(f["limits"]) if f["limits"] else "",
             "example": f["raw"].rstrip(),
         })
     return rows

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "parameters/parameter_fields.h"
+#include "parameters/parameter_table.h"
+
 namespace tembrix::params {
 
 namespace {
@@ -130,6 +133,29 @@ std::string report_text(const ParameterReport& report) {
   return out;
 }
 
+namespace {
+
+// How the fixed-column format reads a field: I12, I5, D11.5 (5 implied decimals) or A12.
+std::string field_format(const ParameterField& f) {
+  switch (f.kind) {
+    case FieldKind::integer: return "I" + std::to_string(f.width);
+    case FieldKind::real: return "D" + std::to_string(f.width) + ".5";
+    case FieldKind::name: break;
+  }
+  return "A" + std::to_string(f.width);
+}
+
+// The table's facts of a field that the reading does not carry: its format,
+// value columns and the data model's limits (null where it has none).
+std::string json_table_facts(const ParameterField& f) {
+  return ", \"format\": " + json_string(field_format(f)) + ", \"columns\": " +
+         json_string(std::to_string(field_column) + "-" + std::to_string(field_column + f.width - 1)) +
+         ", \"limits\": " +
+         (f.limited ? "[" + std::to_string(f.min_value) + ", " + std::to_string(f.max_value) + "]" : std::string("null"));
+}
+
+}  // namespace
+
 std::string report_json(const ParameterReport& report) {
   std::string out = "{\"fields\": [";
   for (std::size_t n = 0; n < report.fields.size(); ++n) {
@@ -137,7 +163,8 @@ std::string report_json(const ParameterReport& report) {
     out += n == 0 ? "\n  " : ",\n  ";
     out += "{\"line\": " + std::to_string(f.line) + ", \"name\": " + json_string(f.name) +
            ", \"raw\": " + json_string(f.raw) + ", \"value\": " + json_value(f.value) +
-           ", \"unit\": " + json_string(f.unit) + ", \"meaning\": " + json_string(f.meaning) + "}";
+           ", \"unit\": " + json_string(f.unit) + ", \"meaning\": " + json_string(f.meaning) +
+           json_table_facts(parameter_table[static_cast<std::size_t>(f.line - 1)]) + "}";
   }
   out += "],\n \"findings\": [";
   for (std::size_t n = 0; n < report.findings.size(); ++n) {

@@ -57,12 +57,14 @@ TEST(ParamsCommandLine, ShowJsonIsOneObjectWithEveryByteEscaped) {
   const RunResult r = params(dir, {"show", "--json"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind("{\"fields\": [\n  {\"line\": 1, \"name\": \"ncirc\", \"raw\": \"20          \", \"value\": 20, "
-                        "\"unit\": \"\", \"meaning\": \"number of circles\"},\n",
+                        "\"unit\": \"\", \"meaning\": \"number of circles\", \"format\": \"I12\", "
+                        "\"columns\": \"60-71\", \"limits\": [1, 1000]},\n",
                         0),
             0u)
       << r.out;
   EXPECT_NE(r.out.find("{\"line\": 6, \"name\": \"omtot\", \"raw\": \"1.989D30   \", \"value\": 1.989e+30, \"unit\": \"kg\""),
             std::string::npos);
+  EXPECT_NE(r.out.find("\"format\": \"D11.5\", \"columns\": \"60-70\", \"limits\": null}"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"raw\": \"r\\u0000\\u0009\\\"\u00e9       \", \"value\": \"r\\u0000\\u0009\\\"\u00e9       \""),
             std::string::npos)
       << r.out;
