@@ -63,8 +63,11 @@ TEST(ThreadedOutput, BytesDoNotDependOnTheCpusTheRunMayUse) {
   one_core.write("Tembrix2.dat", multi_block_run().text());
   const RunResult a = run_in(all_cores.path(), binary);
   const std::string trace = (traces.path() / "clones").string();
+  // LeakSanitizer cannot run under ptrace, so a sanitized build's leak check is
+  // off for the traced run (env only sets the variable; it starts no thread).
   const RunResult b = run_in(one_core.path(), "/usr/bin/strace",
-                             {"-f", "-qq", "-e", "trace=clone,clone3", "-o", trace, "/usr/bin/taskset", "-c", "0", binary});
+                             {"-f", "-qq", "-e", "trace=clone,clone3", "-o", trace, "/usr/bin/taskset", "-c", "0",
+                              "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", binary});
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(threads_started(traces.read("clones")), 1) << traces.read("clones");

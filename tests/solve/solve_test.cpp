@@ -145,7 +145,10 @@ void expect_same(const Solution& a, const Solution& b) {
   EXPECT_EQ(a.iterations, b.iterations);
   for (const auto member : {&Solution::radius, &Solution::body_mass, &Solution::correction, &Solution::xm}) {
     ASSERT_EQ((a.*member).size(), (b.*member).size());
-    EXPECT_EQ(0, std::memcmp((a.*member).data(), (b.*member).data(), (a.*member).size() * sizeof(double)));
+    // An empty table (a refused set-up) has no data to compare: memcmp takes no null pointer.
+    if (!(a.*member).empty()) {
+      EXPECT_EQ(0, std::memcmp((a.*member).data(), (b.*member).data(), (a.*member).size() * sizeof(double)));
+    }
   }
   for (const auto member : {&Solution::mtot, &Solution::lunit, &Solution::last_change, &Solution::resmean}) {
     EXPECT_EQ(0, std::memcmp(&(a.*member), &(b.*member), sizeof(double)));
