@@ -17,7 +17,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target tembrix2 tembrix2-params limit limit_cos >/dev/null
+cmake --build --preset bench --target tembrix2 tembrix2-params limit >/dev/null
+if ! cmake --build --preset bench --target limit_cos >/dev/null 2>&1; then
+  echo "whole_run.sh: bench/limit_cos is not built: it needs a CPU with AVX-512 (glibc's eight-lane cosine)" >&2
+  exit 2
+fi
 default_bin=${DEFAULT:-$PWD/build-bench/tembrix2}
 portable_bin=${PORTABLE:-}
 if [ -z "$portable_bin" ]; then
