@@ -24,13 +24,15 @@ tree is the configuration value ``tembrix2_source_dir``. A program that fails or
 nothing fails the build.
 """
 
-import importlib.util
+import importlib
 import json
 import os
 import pathlib
 import re
+import runpy
 import subprocess
 import tempfile
+import types
 
 from docutils import nodes
 from docutils.statemachine import StringList
@@ -215,13 +217,11 @@ class ProgramReference(GeneratedDirective):
         return parse(self, lines)
 
 
-def load_layers(source_dir):
-    """The module scripts/check_layers.py, for its table of layers."""
-    path = pathlib.Path(source_dir, "scripts", "check_layers.py")
-    spec = importlib.util.spec_from_file_location("check_layers", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+def load_script(source_dir, name):
+    """The script scripts/NAME.py of the source tree, run as a module (its main part not run):
+    its functions and tables as attributes."""
+    path = pathlib.Path(source_dir, "scripts", name + ".py")
+    return types.SimpleNamespace(**runpy.run_path(str(path), run_name=name))
 
 
 def folder_edges(source_dir, layers):
@@ -241,7 +241,7 @@ def folder_edges(source_dir, layers):
 
 def layer_dot(source_dir):
     """The graphviz text of the include graph, one rank per layer, the top layer first."""
-    layers = load_layers(source_dir)
+    layers = load_script(source_dir, "check_layers")
     lines = ["digraph layers {", '  rankdir=TB; node [shape=box, fontname="sans-serif"];']
     for level in sorted(set(layers.LAYER.values()), reverse=True):
         names = sorted(n for n, v in layers.LAYER.items() if v == level)

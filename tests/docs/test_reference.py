@@ -3,7 +3,6 @@ that is installed, every public name of the Python package. Read from the code's
 (the C++ field table, the install rules), not from what the generator reads. And the README's
 links into the documentation's sources name files that exist."""
 
-import importlib.util
 import inspect
 import os
 import pathlib
@@ -15,13 +14,6 @@ import pytest
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "docs" / "_ext"))
 import tembrix2_docs  # noqa: E402
-
-
-def load_script(name):
-    spec = importlib.util.spec_from_file_location(name, SOURCE / "scripts" / (name + ".py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 # An entry of the C++ field table: d::KIND(line, "name", ...) up to the closing "),".
@@ -70,7 +62,7 @@ def installed_programs():
 
 
 def test_every_installed_program_is_documented():
-    build_docs = load_script("build_docs")
+    build_docs = tembrix2_docs.load_script(SOURCE, "build_docs")
     documented = set(build_docs.BUILT_PROGRAMS) | set(build_docs.python_commands(SOURCE))
     assert documented == installed_programs()
 
