@@ -252,6 +252,12 @@ TEST(ShowParameters, SolveNotesTellHowTheRunEndsAndWhy) {
       {"drad below 0.5", {{3, "0.4"}}, {"puts circle 2 (rad(2) = (rad(1) * 2) * drad = ", " m) inside circle 1"}, {}, 1},
       {"drad 0.5", {{3, "0.5"}}, {" m) on circle 1"}, {}, 1},
       {"drad above 0.5", {{3, "0.51"}}, {}, {"puts circle 2"}, -1},
+      // show solves when ncirc^2 * nbc + maxit * ncirc^2 is at most 1e8: 100
+      // circles of 1000 bodies with maxit 8999, 9000 and 9001.
+      {"work below the solve's budget", {{1, "100"}, {2, "1000"}, {12, "8999"}}, {"the solve: "}, {"the solve is left out"}, -1},
+      {"work at the solve's budget", {{1, "100"}, {2, "1000"}, {12, "9000"}}, {"the solve: "}, {"the solve is left out"}, -1},
+      {"work above the solve's budget", {{1, "100"}, {2, "1000"}, {12, "9001"}}, {"the solve is left out: about"},
+       {"the solve: "}, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
