@@ -23,6 +23,8 @@ void configure_command_line(CLI::App& app, CommandLine& line) {
                    "at most), always, or never")
       ->check(CLI::IsMember({"quick", "always", "never"}))
       ->capture_default_str();
+  line.show->add_option("--total", line.total,
+                        "a total mass M in kg: name the omtot that gives it (solving the file twice)");
 
   line.write = app.add_subcommand("write", "write a parameter file that the program reads back exactly");
   line.write->add_option("NAME=VALUE", line.settings,
@@ -30,6 +32,9 @@ void configure_command_line(CLI::App& app, CommandLine& line) {
   line.write->add_option("--from", line.from, "template: its other lines are kept as they are "
                                               "(default: the bundled example's lines)");
   line.write->add_option("-o,--output", line.output, "the file to write (complete, or left as it was)")->required();
+  line.write->add_option("--total", line.total,
+                         "a total mass M in kg: write the omtot that gives it (solving the file twice; "
+                         "omtot=VALUE is then refused)");
   line.write->add_flag("--round", line.round,
                        "write the nearest value that fits a field instead of refusing (reported on standard error)");
 }

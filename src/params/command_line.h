@@ -21,6 +21,7 @@ struct CommandLine {
   std::string file = "Tembrix2.dat";   // show: the parameter file
   bool json = false;                   // show: one JSON object instead of the table
   std::string solve = "quick";         // show: the solve's notes, quick (when about a second), always or never
+  std::optional<double> total;         // show, write: the total mass asked for, kg (the omtot that gives it)
   std::vector<std::string> settings;   // write: NAME=VALUE, in order
   std::string from;                    // write: the template ("" for the bundled example's lines)
   std::string output;                  // write: the file written
