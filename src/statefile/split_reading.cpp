@@ -56,16 +56,36 @@ constexpr std::size_t header_window = std::size_t{64} << 10;
 constexpr std::size_t first_record_window = std::size_t{4} << 10;
 
 // The bytes of a piece [begin, end) with the byte before it (the header
-// precedes every piece, so it exists) and up to piece_margin after it: view
-// `window`, whose first byte is byte `at` of the file.
+// precedes every piece, so it exists) and up to a margin after it: view
+// `bytes`, whose first byte is byte `at` of the file.
 struct Window {
   std::span<const char> bytes;
   std::size_t at = 0;
 };
 
+// A piece is read a part of this many bytes at a time, each into the same
+// buffer of its worker: the part just read is still in the core's own cache
+// (2 MiB of second-level cache a core here) when its numbers are read.
+constexpr std::size_t part_bytes = std::size_t{512} << 10;
+
 Window piece_window(const StateSource& source, const Piece& piece, std::size_t margin, std::vector<char>& scratch) {
   const std::size_t last = std::min(source.size(), piece.end + margin);
   return {source.bytes(piece.begin - 1, last, scratch), piece.begin - 1};
+}
+
+// Calls each_part(window, part) for the parts of at most part_bytes of
+// `piece` in order, each part a piece of its own (numbers belong to the part
+// their first byte is in) with `margin` bytes after it, until each_part
+// returns false.
+template <typename EachPart>
+void for_each_part(const StateSource& source, const Piece& piece, std::size_t margin, std::vector<char>& scratch,
+                   EachPart each_part) {
+  for (std::size_t at = piece.begin; at < piece.end; at += part_bytes) {
+    Piece part = piece;
+    part.begin = at;
+    part.end = std::min(piece.end, at + std::min(part_bytes, piece.end - at));
+    if (!each_part(piece_window(source, part, margin, scratch), part)) return;
+  }
 }
 
 // is_separator, quicker where most bytes are none: every separator is a
@@ -184,9 +204,17 @@ bool read_pieces(SplitRun& run, std::vector<Piece>& pieces, std::uint64_t body_n
   run_indexed(pieces.size(), run.pool, [&](std::size_t i, unsigned worker) {
     Piece& piece = pieces[i];
     if (failed.load(std::memory_order_relaxed) || piece.first > body_numbers) return;
-    if (!read_piece(piece_window(run.source, piece, piece_margin, run.scratch[worker]), piece, body_numbers, columns)) {
-      failed = true;
-    }
+    std::uint64_t read = 0;
+    bool ok = true;
+    for_each_part(run.source, piece, piece_margin, run.scratch[worker], [&](Window window, Piece part) {
+      part.first = piece.first + read;
+      ok = read_piece(window, part, body_numbers, columns);
+      read += part.read;
+      piece.trailer_at = part.trailer_at;
+      return ok && part.trailer_at == 0;
+    });
+    piece.read = read;
+    if (!ok) failed = true;
     // The last piece holds the trailer's start; no other does.
     const bool last = i + 1 == pieces.size();
     if (as_expected && (piece.read != piece.numbers || (piece.trailer_at != 0) != last)) failed = true;
@@ -243,8 +271,10 @@ std::vector<Piece> counted_pieces(SplitRun& run, std::size_t after_header, std::
     pieces.push_back({at, std::min(size, at + piece_bytes)});
   }
   run_indexed(pieces.size(), run.pool, [&](std::size_t i, unsigned worker) {
-    const Window w = piece_window(run.source, pieces[i], 0, run.scratch[worker]);
-    pieces[i].numbers = count_numbers(w.bytes.data(), 1, w.bytes.size());
+    for_each_part(run.source, pieces[i], 0, run.scratch[worker], [&](Window window, const Piece&) {
+      pieces[i].numbers += count_numbers(window.bytes.data(), 1, window.bytes.size());
+      return true;
+    });
   });
   std::uint64_t numbers = 0;
   for (Piece& piece : pieces) {

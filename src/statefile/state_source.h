@@ -45,6 +45,8 @@ class StateSource {
   virtual FilePtr stream() const = 0;
   // Throws FileChanged when the source no longer is what was read; for a file,
   // when its size or modification time differs from those it had when opened.
+  // (A rewrite of the same size within the same tick of the kernel's clock,
+  // some milliseconds, as the write before it keeps both, and goes unseen.)
   virtual void check_unchanged() const {}
 };
 

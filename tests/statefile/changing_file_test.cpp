@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "e2e_support.h"
@@ -74,23 +75,32 @@ const char* name_of(Change c) {
   return "?";
 }
 
+// The same number of bytes, other numbers.
+std::string rewritten(std::string text) {
+  std::replace(text.begin(), text.end(), '1', '2');
+  return text;
+}
+
+// Writes the state file at `path`, dated a day back: a rewrite of the same
+// size within the same tick of the kernel's clock (milliseconds) as the
+// first write would keep its modification time, and so go unseen.
+void write_state(const std::string& path, const std::string& text) {
+  write_file(path, text);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  ::clock_gettime(CLOCK_REALTIME, &times[1]);
+  times[1].tv_sec -= 86400;
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 // Makes `change` to the file at `path`, whose text is `text`.
 void apply(Change change, const std::string& path, const std::string& text) {
   switch (change) {
     case Change::truncated:
       ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(text.size() / 2)), 0);
       break;
-    case Change::rewritten: {
-      // The same size and other bytes; the modification time set apart from
-      // the one the reader took, which a change within one tick of the
-      // kernel's clock would keep.
-      std::string other = text;
-      std::replace(other.begin(), other.end(), '1', '2');
-      write_file(path, other);
-      const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    case Change::rewritten:
+      write_file(path, rewritten(text));
       break;
-    }
     case Change::grown:
       std::ofstream(path, std::ios::binary | std::ios::app) << "   \n";
       break;
@@ -143,7 +153,7 @@ TEST(ChangingStateFile, ChangeDuringTheReadIsAReadErrorNamingTheFile) {
   for (Change change : {Change::truncated, Change::rewritten, Change::grown, Change::replaced}) {
     for (int after : {1, 2, reads / 2, reads}) {
       for (unsigned threads : {1u, 2u}) {
-        write_file(path, text);
+        write_state(path, text);
         const int fd = ::open(path.c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         const ChangingSource source(fd, path, [&] { apply(change, path, text); }, after);
@@ -176,9 +186,10 @@ enum ChildEnd { complete = 0, read_error_naming_the_file = 1, wrong = 2 };
 
 // The file read from its path in a child process while this process
 // truncates, rewrites, extends or replaces it at a random moment of the read,
-// many times: every child ends with the complete state or a read error
-// naming the file; none is killed by a signal (a mapped file truncated under
-// its reader raises SIGBUS).
+// many times: every child ends with a complete state (of the file before or
+// after a change made before it opened it) or a read error naming the file;
+// none is killed by a signal (a mapped file truncated under its reader
+// raises SIGBUS).
 TEST(ChangingStateFile, ChildReadingAChangingFileNeverDiesOfASignal) {
   test::ScratchDir dir;
   const std::string path = dir / "state.dat";
@@ -186,6 +197,9 @@ TEST(ChangingStateFile, ChildReadingAChangingFileNeverDiesOfASignal) {
   const std::string text = state_of(6000);
   write_file(path, text);
   const InitialState want = statefile::read_initial_state(path);
+  write_file(path, rewritten(text));
+  const InitialState other = statefile::read_initial_state(path);
+  write_file(path, text);
   const auto t0 = std::chrono::steady_clock::now();
   statefile::read_initial_state(path);
   const auto read_time = std::chrono::steady_clock::now() - t0;
@@ -194,13 +208,15 @@ TEST(ChangingStateFile, ChildReadingAChangingFileNeverDiesOfASignal) {
   int ends[3] = {0, 0, 0};
   for (int i = 0; i < tries; ++i) {
     const Change change = static_cast<Change>(i % 4);
-    write_file(path, text);
+    write_state(path, text);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       int end = wrong;
       try {
-        end = same_state(statefile::read_initial_state(path), want) ? complete : wrong;
+        // A rewrite done before the read began is read whole.
+        const InitialState got = statefile::read_initial_state(path);
+        end = same_state(got, want) || same_state(got, other) ? complete : wrong;
       } catch (const ReadError& e) {
         end = std::string(e.what()).rfind(path + ":", 0) == 0 ? read_error_naming_the_file : wrong;
       } catch (...) {
