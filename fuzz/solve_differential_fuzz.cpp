@@ -360,6 +360,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Answer run = run_answer(folder);
   if (run.errors.find("Sanitizer") != std::string::npos || run.errors.find("runtime error") != std::string::npos)
     report_difference("sanitizer report from the program", run, run);
+  // The folder as it was before the run (which may write its state over an
+  // input, or create a missing one).
+  lay_out(folder);
   const Answer solve = solve_answer();
 
   if (!solve.broken.empty()) report_difference(solve.broken, run, solve);
