@@ -111,6 +111,19 @@ void apply(Change change, const std::string& path, const std::string& text) {
   }
 }
 
+// A state of `bodies` bodies written to state.dat in a scratch folder, and
+// the state read back from it before any change.
+struct StateOnDisk {
+  test::ScratchDir dir;
+  std::string path = dir / "state.dat";
+  std::string text;
+  InitialState want;
+  explicit StateOnDisk(int bodies) : text(state_of(bodies)) {
+    write_file(path, text);
+    want = statefile::read_initial_state(path);
+  }
+};
+
 // A file source that makes a change to its file after its `after`-th read.
 class ChangingSource : public statefile::FileSource {
  public:
@@ -133,11 +146,10 @@ class ChangingSource : public statefile::FileSource {
 // middle and the last piece, on one and two threads: a read error naming the
 // file and saying it changed, or for a rename the state as opened.
 TEST(ChangingStateFile, ChangeDuringTheReadIsAReadErrorNamingTheFile) {
-  test::ScratchDir dir;
-  const std::string path = dir / "state.dat";
-  const std::string text = state_of(200);
-  write_file(path, text);
-  const InitialState want = statefile::read_initial_state(path);
+  const StateOnDisk disk(200);
+  const std::string& path = disk.path;
+  const std::string& text = disk.text;
+  const InitialState& want = disk.want;
   // Pieces of 1000 bytes: some 80 reads of pieces.
   const statefile::ReadSplit split_one{1, 1000};
   int reads = 0;
@@ -191,12 +203,11 @@ enum ChildEnd { complete = 0, read_error_naming_the_file = 1, wrong = 2 };
 // none is killed by a signal (a mapped file truncated under its reader
 // raises SIGBUS).
 TEST(ChangingStateFile, ChildReadingAChangingFileNeverDiesOfASignal) {
-  test::ScratchDir dir;
-  const std::string path = dir / "state.dat";
   // Some 2.4 MB: several pieces on each of two threads, read in milliseconds.
-  const std::string text = state_of(6000);
-  write_file(path, text);
-  const InitialState want = statefile::read_initial_state(path);
+  const StateOnDisk disk(6000);
+  const std::string& path = disk.path;
+  const std::string& text = disk.text;
+  const InitialState& want = disk.want;
   write_file(path, rewritten(text));
   const InitialState other = statefile::read_initial_state(path);
   write_file(path, text);
