@@ -336,3 +336,39 @@ TEST(SplitReading, LargeFileFromItsPathReadsAsTheScannerReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A piece longer than the part the reader takes at a time (512 KiB) is read
+// part by part: with the part's end moved one byte at a time across numbers
+// and blanks (blanks added after the header, where the piece begins), one
+// piece on one thread reads the state the scanner reads, and a damaged
+// number met at the part's end gives the scanner's error; from memory and
+// from a file alike.
+TEST(SplitReading, PartsOfALongPieceReadAsTheScannerReads) {
+  constexpr std::size_t part = std::size_t{512} << 10;
+  constexpr std::size_t shifts = 80;
+  const std::string good = test::state_text(random_state(1500, 11));
+  ASSERT_GT(good.size(), part + 4096);
+  const auto tokens = test::tokens_of(good);
+  const std::size_t after_header = tokens[23].at + tokens[23].text.size();
+  // The number that the part's end crosses halfway through the shifts.
+  const std::size_t middle = after_header + part - shifts / 2;
+  std::size_t at = 0;
+  while (at + 1 < tokens.size() && tokens[at + 1].at <= middle) ++at;
+  const std::string damaged = replace_token(good, at, std::string(65, '7'));
+  for (const std::string* text : {&good, &damaged}) {
+    const Outcome want = plain_read(*text);
+    for (std::size_t shift = 0; shift <= shifts; ++shift) {
+      const std::string shifted = text->substr(0, after_header) + std::string(shift, ' ') + text->substr(after_header);
+      const statefile::MemorySource memory({shifted.data(), shifted.size()}, "state.dat");
+      const TextFile file(shifted);
+      ASSERT_TRUE(file.source);
+      const ReadSplit one_piece{1, shifted.size()};
+      EXPECT_EQ(difference(want, split_read(memory, one_piece)), "") << "shift " << shift;
+      EXPECT_EQ(difference(want, split_read(*file.source, one_piece)), "") << "from the file, shift " << shift;
+    }
+  }
+}
+
+}  // namespace
