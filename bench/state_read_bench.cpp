@@ -18,8 +18,8 @@
 #include <string>
 
 #include "statefile/initial_state.h"
-#include "statefile/mapped_file.h"
 #include "statefile/split_reading.h"
+#include "statefile/state_source.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ const std::string& state_path() {
   return path;
 }
 
-// The reader as the companions and the Python package call it: mapped, split
-// over the CPUs the process may use.
+// The reader as the companions and the Python package call it: read in
+// pieces with pread, split over the CPUs the process may use.
 // The state read is freed after the timed iteration, as the from_chars pass
 // frees nothing while timed.
 void BM_ReadInitialState(benchmark::State& st) {
@@ -59,9 +59,8 @@ void BM_ReadOnOneThread(benchmark::State& st) {
   tembrix::statefile::InitialState s;
   for (auto _ : st) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(state_path().c_str(), "rb"), std::fclose);
-    const auto size = static_cast<std::size_t>(std::filesystem::file_size(state_path()));
-    const tembrix::statefile::MappedFile mapped(::fileno(file.get()), size);
-    s = tembrix::statefile::read_initial_state(mapped.bytes(), state_path(), {1, size});
+    const tembrix::statefile::FileSource source(::fileno(file.get()), state_path());
+    s = tembrix::statefile::read_initial_state(source, {1, source.size()});
     benchmark::DoNotOptimize(s.bodies.mass.data());
   }
 }

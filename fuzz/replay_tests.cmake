@@ -31,3 +31,15 @@ target_include_directories(replay_differential_fuzz PRIVATE ${PROJECT_SOURCE_DIR
 target_include_directories(replay_differential_fuzz SYSTEM PRIVATE ${fuzzed_data_provider_root})
 target_compile_definitions(replay_differential_fuzz PRIVATE TEMBRIX2_BINARY="$<TARGET_FILE:tembrix2>")
 add_dependencies(replay_differential_fuzz tembrix2)
+
+# The solve against the program (this build's tembrix2) on hostile folders.
+# Its corpus holds known cases in which the solve's reading differs from the
+# run's until the solve reads its inputs through the run's own reader; the
+# option leaves this replay out of a build where that is not so yet.
+option(TEMBRIX_SOLVE_FUZZ_REPLAY "Replay the solve-against-run fuzz corpus in ctest" ON)
+if(TEMBRIX_SOLVE_FUZZ_REPLAY)
+  tembrix_fuzz_replay(solve_differential_fuzz tembrix_solve tembrix_parameters tembrix_model tembrix_textio)
+  target_include_directories(replay_solve_differential_fuzz SYSTEM PRIVATE ${fuzzed_data_provider_root})
+  target_compile_definitions(replay_solve_differential_fuzz PRIVATE TEMBRIX2_BINARY="$<TARGET_FILE:tembrix2>")
+  add_dependencies(replay_solve_differential_fuzz tembrix2)
+endif()

@@ -5,7 +5,7 @@
 # corpus grows with every run; commit it to keep it. Exits non-zero when any
 # target crashes, reports a sanitizer error, or leaves a crash, leak, timeout
 # or out-of-memory artifact.
-#   FUZZ_SECONDS  time per target (default 30)
+#   FUZZ_SECONDS  time per target (default 12: about a minute for the five)
 #   FUZZ_RUNS     cap on the inputs per target (default 2000000)
 #   FUZZ_TARGETS  targets to run (default: all of them)
 set -euo pipefail
@@ -15,9 +15,9 @@ cd "$root"
 cmake --preset fuzz
 cmake --build --preset fuzz
 
-seconds="${FUZZ_SECONDS:-30}"
+seconds="${FUZZ_SECONDS:-12}"
 runs="${FUZZ_RUNS:-2000000}"
-targets="${FUZZ_TARGETS:-parameter_fuzz free_format_fuzz state_file_fuzz differential_fuzz}"
+targets="${FUZZ_TARGETS:-parameter_fuzz free_format_fuzz state_file_fuzz differential_fuzz solve_differential_fuzz}"
 artifacts="$root/build-fuzz/artifacts"
 mkdir -p "$artifacts"
 
@@ -37,7 +37,11 @@ for target in $targets; do
   # The differential target compares whole runs and needs longer inputs from
   # the start to reach them.
   extra=()
-  if [ "$target" = differential_fuzz ]; then extra=(-len_control=0 -max_len=2048); fi
+  case "$target" in
+    differential_fuzz) extra=(-len_control=0 -max_len=2048) ;;
+    # Its literal folders (the known cases) run to some 2 KB.
+    solve_differential_fuzz) extra=(-len_control=0 -max_len=4096) ;;
+  esac
   "$binary" -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=2048 \
     "${extra[@]}" -artifact_prefix="$artifacts/$target-" "$found" "$committed" >"$log" 2>&1 || run_status=$?
   tail -n 3 "$log"

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "statefile/mapped_file.h"
 #include "statefile/number_scanner.h"
 #include "statefile/read_error.h"
 #include "statefile/split_reading.h"
 #include "statefile/state_records.h"
+#include "statefile/state_source.h"
 #include "textio/usable_cpus.h"
 
 namespace tembrix::statefile {
@@ -66,19 +67,20 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
   return s;
 }
 
-InitialState read_initial_state(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw ReadError(path + ": cannot open: " + std::strerror(errno));
-  struct stat st {};
-  std::uint64_t size = 0;
-  if (::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
-  if (size == 0 && S_ISREG(st.st_mode)) throw ReadError(path + ":1: expected the header, found an empty file");
-  if (size != 0) {
-    // The whole file in memory, read on every CPU the process may use.
-    const MappedFile mapped(::fileno(file.get()), static_cast<std::size_t>(size));
-    if (mapped.mapped()) return read_initial_state(mapped.bytes(), path, plan_split(mapped.bytes().size(), usable_cpu_count()));
-  }
-  return read_initial_state(file.get(), path, size);
+InitialState read_initial_state(const std::string& path, const StopToken* stop) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ReadError(path + ": cannot open: " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } const closer{fd};
+  const FileSource source(fd, path);
+  // A regular file read in pieces on every CPU the process may use; anything
+  // else (a pipe, a device) as a stream of unknown length.
+  if (source.regular()) return read_initial_state(source, plan_split(source.size(), usable_cpu_count()), stop);
+  const FilePtr file = source.stream();
+  if (!file) throw ReadError(path + ": cannot read: " + std::strerror(errno));
+  return read_initial_state(file.get(), path, 0);
 }
 
 }  // namespace tembrix::statefile

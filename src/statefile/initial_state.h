@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace tembrix {
+class StopToken;
+}
+
 namespace tembrix::statefile {
 
 struct StateHeader {
@@ -89,10 +93,13 @@ struct InitialState {
 // opened or read, a number is malformed or missing, nbtot is below 1 or more
 // than the file can hold, the trailer's nbtot differs from the header's, or
 // anything but blanks follows the trailer. Never returns a partial state.
-// A regular file is mapped into memory and read on every CPU the process may
+// A regular file is read in pieces with pread on every CPU the process may
 // use (split_reading.h); the state and the errors are those of the stream
-// reader below.
-InitialState read_initial_state(const std::string& path);
+// reader below, except that a file truncated, rewritten or extended while it
+// is read throws ReadError (FileChanged) naming it, never a signal. `stop`
+// (may be null) is polled between pieces: a stop requested through it throws
+// WorkStopped.
+InitialState read_initial_state(const std::string& path, const StopToken* stop = nullptr);
 
 // As above, from an open stream (not closed here); `name` names it in
 // messages; `size_hint` is its length in bytes when known (0: unknown), used

@@ -1,7 +1,9 @@
-// Reading an initial-state file held in memory on several threads: the bytes
-// after the header are cut into pieces, each numbered with the index of its
-// first number in the file's sequence of numbers, and the threads read the
-// pieces' numbers into their places.
+// Reading an initial-state file on several threads: the bytes after the
+// header are cut into pieces, each numbered with the index of its first
+// number in the file's sequence of numbers, and the workers of the pool
+// (textio/work_pool.h) read the pieces' numbers into their places, each piece
+// taken from its source (in memory, or read from the file with pread into
+// the worker's buffer: state_source.h).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,11 @@
 #include <string>
 
 #include "statefile/initial_state.h"
+#include "statefile/state_source.h"
+
+namespace tembrix {
+class StopToken;
+}
 
 namespace tembrix::statefile {
 
@@ -44,9 +51,16 @@ ReadSplit plan_split(std::size_t bytes, unsigned cpus);
 std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSplit split,
                                              bool* records_held = nullptr);
 
-// Reads the initial-state file held in `bytes` (named `name` in messages):
-// split as `split` says, and when that gives nothing, with the token scanner
-// alone, whose ReadError it throws.
+// Reads the initial-state file in `source`: split as `split` says, and when
+// that gives nothing, with the token scanner alone, whose ReadError it
+// throws. A file whose size or modification time changed while it was read
+// (short pread, or fstat before and after) throws FileChanged naming it,
+// whatever else the read met; it never ends in a signal. A stop requested
+// through `stop` (may be null) ends the split read with WorkStopped (the
+// pool's rule); the scanner alone is not stopped.
+InitialState read_initial_state(const StateSource& source, ReadSplit split, const StopToken* stop = nullptr);
+
+// As above, for the bytes in `bytes` named `name` in messages.
 InitialState read_initial_state(std::span<const char> bytes, const std::string& name, ReadSplit split);
 
 }  // namespace tembrix::statefile

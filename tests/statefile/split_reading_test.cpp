@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "e2e_support.h"
 #include "state_text.h"
 #include "statefile/initial_state.h"
 #include "statefile/read_error.h"
 #include "statefile/split_reading.h"
+#include "statefile/state_source.h"
 
 namespace {
 
@@ -42,13 +46,30 @@ Outcome plain_read(std::string text) {
   return out;
 }
 
-Outcome split_read(const std::string& text, ReadSplit split) {
+// The split read of `source` (the text in memory, or in a file).
+Outcome split_read(const statefile::StateSource& source, ReadSplit split) {
   try {
-    return statefile::read_initial_state(std::span<const char>(text.data(), text.size()), "state.dat", split);
+    return statefile::read_initial_state(source, split);
   } catch (const ReadError& e) {
     return std::string(e.what());
   }
 }
+
+// `text` in a file of its own, open for reading, named "state.dat" in
+// messages as the text in memory is.
+struct TextFile {
+  test::ScratchDir dir;
+  int fd = -1;
+  std::optional<statefile::FileSource> source;
+  explicit TextFile(const std::string& text) {
+    dir.write("state.dat", text);
+    fd = ::open((dir / "state.dat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) source.emplace(fd, "state.dat");
+  }
+  ~TextFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 bool same_bits(std::span<const double> a, std::span<const double> b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
@@ -121,10 +142,15 @@ std::string replace_token(const std::string& text, std::size_t index, const std:
 // a body record (a boundary before, at and after every byte of the records,
 // and pieces below, at and above the 16 bytes the counting pass takes at
 // once, and their multiples), pieces of several records, and a piece larger
-// than the file, on 1, 2 and 3 threads. With `records_held`, the guess of
-// records of one length must hold (or fail) as it says on every read.
+// than the file, on 1, 2 and 3 threads; each from the text in memory and from
+// a file (read with pread, each piece with the margin after it). With
+// `records_held`, the guess of records of one length must hold (or fail) as
+// it says on every read.
 std::string first_split_difference(const std::string& text, std::optional<bool> records_held = std::nullopt) {
   const Outcome want = plain_read(text);
+  const statefile::MemorySource memory({text.data(), text.size()}, "state.dat");
+  const TextFile file(text);
+  if (!file.source) return "cannot open the text's file";
   std::vector<std::size_t> pieces;
   for (std::size_t piece = 1; piece <= 420; ++piece) pieces.push_back(piece);
   for (std::size_t piece : {800u, 1200u, 2000u, 4000u}) pieces.push_back(piece);
@@ -133,7 +159,8 @@ std::string first_split_difference(const std::string& text, std::optional<bool> 
     for (std::size_t p = 0; p < pieces.size(); ++p) {
       if (threads > 1 && p < 420 && p % 7 != 0) continue;  // every 7th small piece on several threads
       const ReadSplit split{threads, pieces[p]};
-      std::string d = difference(want, split_read(text, split));
+      std::string d = difference(want, split_read(memory, split));
+      if (const std::string f = difference(want, split_read(*file.source, split)); !f.empty()) d += " from the file: " + f;
       // A well-formed file is read by the split itself, not by the scanner after it.
       bool held = false;
       const bool split_took_it = statefile::read_state_split({text.data(), text.size()}, split, &held).has_value();
@@ -305,6 +332,42 @@ TEST(SplitReading, LargeFileFromItsPathReadsAsTheScannerReads) {
     Outcome want = plain_read(text);
     if (auto* message = std::get_if<std::string>(&want)) message->replace(0, 9, dir / "state.dat");
     EXPECT_EQ(difference(want, got), "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A piece longer than the part the reader takes at a time (512 KiB) is read
+// part by part: with the part's end moved one byte at a time across numbers
+// and blanks (blanks added after the header, where the piece begins), one
+// piece on one thread reads the state the scanner reads, and a damaged
+// number met at the part's end gives the scanner's error; from memory and
+// from a file alike.
+TEST(SplitReading, PartsOfALongPieceReadAsTheScannerReads) {
+  constexpr std::size_t part = std::size_t{512} << 10;
+  constexpr std::size_t shifts = 80;
+  const std::string good = test::state_text(random_state(1500, 11));
+  ASSERT_GT(good.size(), part + 4096);
+  const auto tokens = test::tokens_of(good);
+  const std::size_t after_header = tokens[23].at + tokens[23].text.size();
+  // The number that the part's end crosses halfway through the shifts.
+  const std::size_t middle = after_header + part - shifts / 2;
+  std::size_t at = 0;
+  while (at + 1 < tokens.size() && tokens[at + 1].at <= middle) ++at;
+  const std::string damaged = replace_token(good, at, std::string(65, '7'));
+  for (const std::string* text : {&good, &damaged}) {
+    const Outcome want = plain_read(*text);
+    for (std::size_t shift = 0; shift <= shifts; ++shift) {
+      const std::string shifted = text->substr(0, after_header) + std::string(shift, ' ') + text->substr(after_header);
+      const statefile::MemorySource memory({shifted.data(), shifted.size()}, "state.dat");
+      const TextFile file(shifted);
+      ASSERT_TRUE(file.source);
+      const ReadSplit one_piece{1, shifted.size()};
+      EXPECT_EQ(difference(want, split_read(memory, one_piece)), "") << "shift " << shift;
+      EXPECT_EQ(difference(want, split_read(*file.source, one_piece)), "") << "from the file, shift " << shift;
+    }
   }
 }
 
