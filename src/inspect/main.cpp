@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
   }
   try {
     return run(*cmd);
+  } catch (const std::bad_alloc&) {
+    // A fixed text: there may be no memory left to build one. An output is
+    // written to a temporary that replace_file removes, so none is left.
+    std::fputs("tembrix2-inspect: memory ran out; nothing was written\n", stderr);
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tembrix2-inspect: %s\n", e.what());
     return 2;

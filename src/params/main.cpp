@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
   try {
     if (line.show->parsed()) return show(line.file, line.json, line.solve);
     return write(line.settings, line.from, line.output, line.round);
+  } catch (const std::bad_alloc&) {
+    // A fixed text: there may be no memory left to build one. A parameter
+    // file is written to a hidden temporary and renamed only when complete.
+    std::fputs("tembrix2-params: memory ran out; nothing was written\n", stderr);
+    return bad_input_status;
   } catch (const std::exception& e) {
     return refuse(e.what());
   }
