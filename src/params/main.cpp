@@ -44,9 +44,15 @@ int write(const std::vector<std::string>& settings, const std::string& from, con
   return 0;
 }
 
-}  // namespace
+// Memory ran out: a fixed text, since there may be no memory left to build
+// one. A parameter file is written to a hidden temporary and renamed only
+// when complete, so none is left.
+int memory_ran_out() {
+  std::fputs("tembrix2-params: memory ran out; nothing was written\n", stderr);
+  return bad_input_status;
+}
 
-int main(int argc, char** argv) {
+int run_command_line(int argc, char** argv) {
   CommandLine line;
   CLI::App app("tembrix2-params", "tembrix2-params");
   configure_command_line(app, line);
@@ -55,11 +61,18 @@ int main(int argc, char** argv) {
     if (line.show->parsed()) return show(line.file, line.json, line.solve);
     return write(line.settings, line.from, line.output, line.round);
   } catch (const std::bad_alloc&) {
-    // A fixed text: there may be no memory left to build one. A parameter
-    // file is written to a hidden temporary and renamed only when complete.
-    std::fputs("tembrix2-params: memory ran out; nothing was written\n", stderr);
-    return bad_input_status;
+    return memory_ran_out();
   } catch (const std::exception& e) {
     return refuse(e.what());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_command_line(argc, argv);
+  } catch (const std::bad_alloc&) {  // in reading the command line
+    return memory_ran_out();
   }
 }
