@@ -127,7 +127,8 @@ class Rings:
 
 def read_state(path):
     """Reads the initial-state file at `path` into a State. StateFileError (a ValueError)
-    names the file, the line and what was found when it cannot be read."""
+    names the file, the line and what was found when it cannot be read; Ctrl-C raises
+    KeyboardInterrupt within a second, MemoryError tells that the state does not fit."""
     path = os.fspath(path)
     return State(path, _read(_native.read_state, path, StateFileError))
 

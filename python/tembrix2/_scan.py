@@ -108,7 +108,8 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
         "grid": every combination (the first axis varies slowest); "zip": the i-th values of
         every axis together.
     threads : int, optional
-        Threads to solve on; by default every CPU of the process's affinity.
+        Threads to solve on; by default every CPU of the process's affinity. A larger number
+        is clamped to those CPUs (``threads=10**6`` on two CPUs runs on two threads).
     progress : bool
         A progress bar (tqdm) on a terminal or in Jupyter.
     radii, phases : sequence of float, optional
@@ -123,6 +124,13 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
         One row per case: the swept values, ``status`` (the outcome), ``detail``,
         ``min_body_mass``, ``total_mass_kg``, ``central_share``, ``iterations``,
         ``history_last`` and ``history_last_change``.
+
+    Raises
+    ------
+    KeyboardInterrupt
+        Ctrl-C during the scan, within a second: the workers are stopped, no table is returned.
+    MemoryError
+        A case needs more memory than the process may have; the cases not started are not.
     """
     names, cases = _cases(axes, combine)
     base_settings, template = _source(base)

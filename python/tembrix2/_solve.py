@@ -116,7 +116,7 @@ def solve(parameters, radii=None, phases=None, threads=None):
         The phase file's offsets (radians), used when ``iphf`` is 1.
     threads : int, optional
         Threads of the interaction matrix; by default the program's own choice (one for a
-        small set-up).
+        small set-up). A larger number than the process's CPUs is clamped to them.
 
     Returns
     -------
@@ -130,6 +130,10 @@ def solve(parameters, radii=None, phases=None, threads=None):
         A value of the dict that no parameter file can hold.
     FileNotFoundError
         A path that is not a file.
+    KeyboardInterrupt
+        Ctrl-C during the solve, within a second; its threads are stopped.
+    MemoryError
+        The set-up needs more memory than the process may have.
     """
     settings, template = _source(parameters)
     try:

@@ -1,17 +1,14 @@
 #include "equilibrium/interaction_matrix.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cfenv>
-#include <system_error>
-#include <thread>
+#include <cstddef>
 #include <vector>
 
 #include "equilibrium/matrix_build.h"
 #include "equilibrium/matrix_row.h"
 #include "equilibrium/phase_classes.h"
-#include "textio/arith_fault.h"
 #include "textio/usable_cpus.h"
+#include "textio/work_pool.h"
 
 namespace tembrix {
 
@@ -24,22 +21,11 @@ constexpr double min_terms_per_thread = 50000.0;
 // share cache lines in every column, mostly stay with one thread.
 int rows_per_block(int ncirc, int threads) { return std::clamp(ncirc / (threads * 8), 1, 8); }
 
-// Builds rows taken from next until none is left, writing each to amat and bmat.
-void build_rows(RunState& state, const PhaseClasses& classes, std::atomic<int>& next, int block) {
-  const int n = state.params.ncirc;
-  std::vector<double> cosines(static_cast<std::size_t>(state.params.nbc) + 1, 0.0);
-  OneBasedVector<double> row(static_cast<std::size_t>(n) + 2, 0.0);
-  for (int first = next.fetch_add(block); first <= n; first = next.fetch_add(block)) {
-    const int last = std::min(n, first + block - 1);
-    for (int i = first; i <= last; ++i) {
-      build_matrix_row(state, classes, i, cosines.data(), row.data());
-      for (int k = 1; k <= n + 1; ++k) {
-        state.system.amat(i, k) = row(k);
-        state.system.bmat(i, k) = row(k);
-      }
-    }
-  }
-}
+// One worker's space for a row: the cosines of its bodies and the row itself.
+struct RowScratch {
+  std::vector<double> cosines;
+  OneBasedVector<double> row;
+};
 
 }  // namespace
 
@@ -62,32 +48,30 @@ int matrix_thread_count(int ncirc, int nbc) {
 void build_interaction_matrix_threads(RunState& state, int threads) {
   fill_angle_table(state);
   const PhaseClasses classes = group_by_phase(state.circles, state.params.ncirc);
-  threads = std::max(1, threads);
-  const int block = rows_per_block(state.params.ncirc, threads);
-  std::atomic<int> next{1};
-
-  // Fault flags are per thread: each helper starts clean and hands back what
-  // it raised, and the calling thread raises the union, so a fault in any
-  // row reaches the driver's check.
-  std::vector<int> raised(static_cast<std::size_t>(threads), 0);
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads));  // emplace_back then throws only if a thread cannot start
-  for (int id = 1; id < threads; ++id) {
-    try {
-      helpers.emplace_back([&, id] {
-        clear_arithmetic_faults();
-        build_rows(state, classes, next, block);
-        raised[static_cast<std::size_t>(id)] = raised_arithmetic_faults();
-      });
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the rows still get built by those running
+  const int n = state.params.ncirc;
+  const auto requested = static_cast<unsigned>(std::max(1, threads));
+  const int block = rows_per_block(n, static_cast<int>(pool_threads(requested, static_cast<std::size_t>(n))));
+  const auto blocks = static_cast<std::size_t>((n + block - 1) / block);
+  // Each worker sizes its own scratch at its first block, on its own thread.
+  std::vector<RowScratch> scratch(pool_threads(requested, blocks));
+  // The pool raises every worker's fault flags on this thread, so a fault in
+  // any row reaches the driver's check.
+  run_indexed(blocks, {requested, state.stop}, [&](std::size_t b, unsigned worker) {
+    RowScratch& s = scratch[worker];
+    if (s.row.empty()) {
+      s.cosines.assign(static_cast<std::size_t>(state.params.nbc) + 1, 0.0);
+      s.row.assign(static_cast<std::size_t>(n) + 2, 0.0);
     }
-  }
-  build_rows(state, classes, next, block);
-  for (std::thread& helper : helpers) helper.join();
-  int all = 0;
-  for (int flags : raised) all |= flags;
-  if (all != 0) std::feraiseexcept(all);
+    const int first = static_cast<int>(b) * block + 1;
+    const int last = std::min(n, first + block - 1);
+    for (int i = first; i <= last; ++i) {
+      build_matrix_row(state, classes, i, s.cosines.data(), s.row.data());
+      for (int k = 1; k <= n + 1; ++k) {
+        state.system.amat(i, k) = s.row(k);
+        state.system.bmat(i, k) = s.row(k);
+      }
+    }
+  });
 }
 
 // Completes the angle table and builds amat and bmat, in parallel over rows.

@@ -96,6 +96,7 @@ RefinementEnd refine_solution(RunState& state, HistoryChunks chunks) {
   OneBasedVector<double> rhs(static_cast<std::size_t>(n) + 1, 0.0);
   RefinementEnd end;
   for (std::int64_t it = 1; it <= maxit; ++it) {
+    if (state.stop != nullptr) state.stop->throw_if_stopped();
     end.iterations = it;
     // The measure carries over from the previous iteration: it is never cleared here.
     sys.resmean = residual(sys.bmat, c.xm, n, sum, rhs, sys.resmean);

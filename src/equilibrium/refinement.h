@@ -27,7 +27,8 @@ struct RefinementEnd {
 
 // Solves the system into xm, then refines it (damped by 0.1) until a measure
 // drops below eps or maxit iterations ran, handing the history to chunks in
-// pieces of at most nhist measures (none when chunks is null).
+// pieces of at most nhist measures (none when chunks is null). Throws
+// WorkStopped at the start of an iteration once state.stop asks it to.
 RefinementEnd refine_solution(RunState& state, HistoryChunks chunks = flush_history);
 
 }  // namespace tembrix

@@ -48,6 +48,7 @@ class BlockPipeline {
   // worker thread could be started.
   bool run(int unit) {
     std::vector<std::thread> threads;
+    threads.reserve(workers_);  // emplace_back then throws only if a thread cannot start
     try {
       for (unsigned w = 0; w < workers_; ++w) threads.emplace_back(&BlockPipeline::work, this, w);
     } catch (const std::system_error&) {

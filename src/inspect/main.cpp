@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,9 +53,15 @@ int run(const inspect::Command& cmd) {
   return 0;
 }
 
-}  // namespace
+// Memory ran out: a fixed text, since there may be no memory left to build
+// one. An output is written to a temporary that replace_file removes, so none
+// is left.
+int memory_ran_out() {
+  std::fputs("tembrix2-inspect: memory ran out; nothing was written\n", stderr);
+  return 2;
+}
 
-int main(int argc, char** argv) {
+int run_command_line(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const auto cmd = inspect::parse_command_line(args, error);
@@ -71,8 +78,20 @@ int main(int argc, char** argv) {
   }
   try {
     return run(*cmd);
+  } catch (const std::bad_alloc&) {
+    return memory_ran_out();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tembrix2-inspect: %s\n", e.what());
     return 2;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_command_line(argc, argv);
+  } catch (const std::bad_alloc&) {  // in reading the command line
+    return memory_ran_out();
   }
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "inspect/chunked_work.h"
+#include "textio/work_pool.h"
 
 namespace tembrix::inspect {
 
@@ -170,7 +170,7 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
   // Totals over all bodies.
   const std::size_t body_chunks = chunks_of(n, body_chunk);
   std::vector<Totals> partial(body_chunks);
-  run_chunks(body_chunks, options.threads, [&](std::size_t c) {
+  run_indexed(body_chunks, {options.threads, nullptr}, [&](std::size_t c, unsigned) {
     partial[c] = totals_of(b, c * body_chunk, std::min(n, (c + 1) * body_chunk));
   });
   Totals t;
@@ -208,7 +208,7 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
     Worst rigid, plane, mass, radius;
   };
   std::vector<BodyWorst> worst(body_chunks);
-  run_chunks(body_chunks, options.threads, [&](std::size_t c) {
+  run_indexed(body_chunks, {options.threads, nullptr}, [&](std::size_t c, unsigned) {
     BodyWorst& w = worst[c];
     for (std::size_t i = c * body_chunk; i < std::min(n, (c + 1) * body_chunk); ++i) {
       const Vec r = position(b, i);
@@ -244,7 +244,7 @@ CheckResult check_state(const statefile::InitialState& state, const std::vector<
   // split into rings x chunks of bodies and summed per ring in chunk order.
   const std::size_t ring_count = rings.size();
   std::vector<Vec> pulls(ring_count * body_chunks);
-  run_chunks(ring_count * body_chunks, options.threads, [&](std::size_t item) {
+  run_indexed(ring_count * body_chunks, {options.threads, nullptr}, [&](std::size_t item, unsigned) {
     const std::size_t k = item / body_chunks;
     const std::size_t c = item % body_chunks;
     pulls[item] = pull_on(b, 1 + k * nbc, c * body_chunk, std::min(n, (c + 1) * body_chunk));

@@ -13,6 +13,7 @@
 #include "model/name_field.h"
 #include "model/reference_scales.h"
 #include "model/run_parameters.h"
+#include "textio/work_pool.h"
 
 namespace tembrix {
 
@@ -34,6 +35,10 @@ struct RunState {
   CircleTables circles;          // per-circle tables
   EquilibriumSystem system;      // the equilibrium system and the refinement's history
   BodyTables bodies;             // per-body tables
+  // Polled by the long phases (the interaction matrix between its blocks of
+  // rows, the refinement at every iteration), which throw WorkStopped once a
+  // stop is requested; null in a run, which is never stopped from outside.
+  const StopToken* stop = nullptr;
 
   // Sizes every table for params.ncirc circles of params.nbc bodies
   // (both already checked to lie within the table limits); entries start at 0 / 0.0.

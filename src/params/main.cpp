@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,9 +70,15 @@ int write(const std::vector<std::string>& settings, const std::string& from, con
   return 0;
 }
 
-}  // namespace
+// Memory ran out: a fixed text, since there may be no memory left to build
+// one. A parameter file is written to a hidden temporary and renamed only
+// when complete, so none is left.
+int memory_ran_out() {
+  std::fputs("tembrix2-params: memory ran out; nothing was written\n", stderr);
+  return bad_input_status;
+}
 
-int main(int argc, char** argv) {
+int run_command_line(int argc, char** argv) {
   CommandLine line;
   CLI::App app("tembrix2-params", "tembrix2-params");
   configure_command_line(app, line);
@@ -79,7 +86,19 @@ int main(int argc, char** argv) {
   try {
     if (line.show->parsed()) return show(line.file, line.json, line.solve, line.total);
     return write(line.settings, line.from, line.output, line.round, line.total);
+  } catch (const std::bad_alloc&) {
+    return memory_ran_out();
   } catch (const std::exception& e) {
     return refuse(e.what());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_command_line(argc, argv);
+  } catch (const std::bad_alloc&) {  // in reading the command line
+    return memory_ran_out();
   }
 }

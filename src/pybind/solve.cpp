@@ -1,5 +1,5 @@
 // solve and solve_batch: the run's phases in process, with nothing written,
-// the GIL released while they run.
+// the GIL released while they run and Ctrl-C honoured (run_interruptible).
 #include <cstdint>
 #include <limits>
 #include <filesystem>
@@ -15,6 +15,7 @@
 
 #include "params/parameter_writer.h"
 #include "pybind/bindings.h"
+#include "pybind/interruptible.h"
 #include "solve/scan_cases.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
@@ -93,10 +94,9 @@ py::dict dict_of(const solve::Solution& s) {
 py::dict solve_one(const Settings& settings, const std::optional<std::filesystem::path>& template_file,
                    const Values& radii, const Values& phases, int threads) {
   solve::Solution solution;
-  {
-    py::gil_scoped_release unlocked;
-    solution = solve::solve(input_of(settings, template_file, radii, phases), threads);
-  }
+  run_interruptible([&](const StopToken& stop) {
+    solution = solve::solve(input_of(settings, template_file, radii, phases), threads, &stop);
+  });
   return dict_of(solution);
 }
 
@@ -106,13 +106,12 @@ py::dict solve_one(const Settings& settings, const std::optional<std::filesystem
 py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<std::filesystem::path>& template_file,
                       const Values& radii, const Values& phases, int threads, bool round) {
   std::vector<solve::Solution> solutions;
-  {
-    py::gil_scoped_release unlocked;
+  run_interruptible([&](const StopToken& stop) {
     std::vector<solve::SolveInput> inputs;
     inputs.reserve(cases.size());
     for (const Settings& settings : cases) inputs.push_back(input_of(settings, template_file, radii, phases, round));
-    solutions = solve::solve_cases(inputs, threads);
-  }
+    solutions = solve::solve_cases(inputs, threads, nullptr, &stop);
+  });
   py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change;
   for (const solve::Solution& s : solutions) {
     outcome.append(solve::outcome_name(s.outcome));

@@ -1,5 +1,5 @@
 // read_state: the initial-state file through the C++ reader, its arrays handed
-// to numpy without a copy.
+// to numpy without a copy; Ctrl-C honoured (run_interruptible).
 #include <memory>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include "pybind/bindings.h"
+#include "pybind/interruptible.h"
 #include "statefile/initial_state.h"
 #include "statefile/read_error.h"
 
@@ -26,10 +27,9 @@ py::array_t<double> view(const double* data, std::vector<py::ssize_t> shape, std
 
 py::dict state_dict(const std::string& path) {
   std::shared_ptr<InitialState> state;
-  {
-    py::gil_scoped_release unlocked;
+  run_interruptible([&](const StopToken&) {
     state = std::make_shared<InitialState>(statefile::read_initial_state(path));
-  }
+  });
   // One capsule owns the state; every array's base is that capsule.
   const py::capsule owner(new std::shared_ptr<InitialState>(state),
                           [](void* p) { delete static_cast<std::shared_ptr<InitialState>*>(p); });

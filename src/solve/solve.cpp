@@ -201,7 +201,7 @@ std::string short_real(double value) {
   return mantissa + "e" + sign + exponent;
 }
 
-Solution solve(const SolveInput& input, int matrix_threads) {
+Solution solve(const SolveInput& input, int matrix_threads, const StopToken* stop) {
   // The caller's flags come back when the solve ends; the solve starts clean.
   const FaultFlagsGuard callers_flags;
   clear_arithmetic_faults();
@@ -219,6 +219,7 @@ Solution solve(const SolveInput& input, int matrix_threads) {
   // The tables of a large set-up are too big for a thread's stack.
   auto state = std::make_unique<RunState>();
   state->params = input.params;
+  state->stop = stop;
   state->allocate_circle_tables();
   run_phases(input, matrix_threads, *state, out);
   return out;

@@ -10,6 +10,7 @@
 
 #include "model/run_parameters.h"
 #include "solve/solution.h"
+#include "textio/work_pool.h"
 
 namespace tembrix::solve {
 
@@ -33,8 +34,9 @@ struct SolveInput {
 // Runs the phases from the constants to the body radii. matrix_threads is the
 // number of threads of the interaction matrix; 0 takes the run's choice
 // (one for a small set-up). The calling thread's fault flags are as they were
-// when it returns.
-Solution solve(const SolveInput& input, int matrix_threads = 0);
+// when it returns. A stop requested through `stop` (may be null) ends the
+// solve in its interaction matrix or refinement with WorkStopped.
+Solution solve(const SolveInput& input, int matrix_threads = 0, const StopToken* stop = nullptr);
 
 // The read-error record of params as one line (the run's message of the
 // read_error outcome).

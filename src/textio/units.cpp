@@ -229,6 +229,20 @@ void close_unit(int unit) {
   if (!closed) fatal_named(IoOperation::close, u->name, IoCondition::close_failed);
 }
 
+void units_detail::remove_unfinished_files() {
+  for (auto& u : unit_table()) {
+    if (!u->open || !u->regular || !u->written) continue;
+    struct stat st {};
+    if (::stat(u->name.c_str(), &st) == 0 && st.st_dev == u->device && st.st_ino == u->inode) {
+      ::unlink(u->name.c_str());
+    }
+    ::close(u->fd);
+    u->out.clear();
+    u->open = false;
+    u->fd = -1;
+  }
+}
+
 void close_all_units() {
   for (auto& u : unit_table())
     if (u->open) close_unit(u->number);

@@ -63,6 +63,12 @@ void close_all_units();
 // ends the process with exit status 1.
 [[noreturn]] void fatal_io_error(IoOperation operation, int unit, IoCondition condition);
 
+// Reports on standard error that memory ran out, removes every plain file
+// that a unit still open was writing (created or cut by its opening: its
+// records may be missing, and a file left behind would look complete), closes
+// every other unit and ends the process with exit status 1. Allocates nothing.
+[[noreturn]] void fatal_out_of_memory();
+
 // Reports the arithmetic fault named by flags (fault_flags.h) on standard
 // error, closes every unit and ends the process with exit status 1.
 [[noreturn]] void fatal_arithmetic_fault(int flags);

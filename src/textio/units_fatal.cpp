@@ -1,5 +1,6 @@
-// The failure path of the run (input and output failures, arithmetic faults):
-// a diagnostic on standard error, every unit closed, exit status 1.
+// The failure path of the run (input and output failures, arithmetic faults,
+// memory running out): a diagnostic on standard error, every unit closed,
+// exit status 1.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,6 +71,17 @@ void fatal_named(IoOperation operation, std::string_view name, IoCondition condi
 
 void fatal_io_error(IoOperation operation, int unit, IoCondition condition) {
   units_detail::fatal_named(operation, unit_name(unit), condition);
+}
+
+void fatal_out_of_memory() {
+  units_detail::failure_started = true;
+  // A fixed text: there may be no memory left to build one.
+  static constexpr char text[] =
+      "\r\nrun-time error: memory ran out\r\n- the run needs more memory than the system gives it\r\n";
+  units_detail::write_all(2, text, sizeof text - 1);
+  units_detail::remove_unfinished_files();
+  close_all_units();
+  std::_Exit(1);
 }
 
 void fatal_arithmetic_fault(int flags) {

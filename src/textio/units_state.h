@@ -59,6 +59,11 @@ void write_console_lines(std::string_view lines, const std::size_t* line_starts,
 // Writes the line end still owed to the last console line, if any.
 void end_console_line();
 
+// Removes the plain file of every open unit that has been created or cut by
+// its opening (when its name still leads to it) and lets go of the unit
+// without writing what its buffer holds; other units stay open.
+void remove_unfinished_files();
+
 // True once the failure path has begun; later failures are then passed over
 // so that the final closing always completes.
 bool failure_path_started();

@@ -86,7 +86,8 @@ TEST(Matrix, ThreadedBuildMatchesSerialLoopsBitForBit) {
   for (const Layout& l : layouts()) {
     auto plain = laid_out(l.ncirc, l.nbc, l.offsets, l.radii);
     build_interaction_matrix_reference(*plain);
-    for (int threads : {1, 2, 3, 7}) {
+    // Far above the CPUs too: the pool clamps the request, the bits stay.
+    for (int threads : {1, 2, 3, 7, 1000000}) {
       auto fast = laid_out(l.ncirc, l.nbc, l.offsets, l.radii);
       build_interaction_matrix_threads(*fast, threads);
       SCOPED_TRACE(l.name + ", threads " + std::to_string(threads));
@@ -195,6 +196,29 @@ TEST(MatrixFaults, CoincidentBodiesRaiseFlagsInTheCallingThread) {
   clear_arithmetic_faults();
   build_interaction_matrix_threads(*state, 3);
   EXPECT_EQ(test::faults(), 0);
+}
+
+// A stop asked for through the run state (a Python solve hit by Ctrl-C) ends
+// the build with WorkStopped on every thread count; a token never asked to
+// stop changes nothing.
+TEST(Matrix, AStopRequestEndsTheBuild) {
+  const Layout l = layouts().back();
+  auto plain = laid_out(l.ncirc, l.nbc, l.offsets, l.radii);
+  build_interaction_matrix_reference(*plain);
+  for (int threads : {1, 2, 1000000}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    auto state = laid_out(l.ncirc, l.nbc, l.offsets, l.radii);
+    StopToken stop;
+    stop.request_stop();
+    state->stop = &stop;
+    EXPECT_THROW(build_interaction_matrix_threads(*state, threads), WorkStopped);
+    const StopToken idle;
+    state->stop = &idle;
+    build_interaction_matrix_threads(*state, threads);
+    for (std::size_t t = 0; t < plain->system.amat.data.size(); ++t) {
+      ASSERT_EQ(bits(state->system.amat.data[t]), bits(plain->system.amat.data[t])) << t;
+    }
+  }
 }
 
 }  // namespace

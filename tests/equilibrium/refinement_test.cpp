@@ -65,6 +65,25 @@ std::string history_text(const RunState& state, int first_number, int count) {
   return text;
 }
 
+// The refinement looks at the run state's stop token before every iteration:
+// asked to stop, it throws WorkStopped; a token never asked changes nothing.
+TEST(Refinement, AStopRequestEndsItBeforeAnIteration) {
+  const auto plain = system_state(8, 0.0, 50, random_system(7));
+  const RefinementEnd expected = refine_solution(*plain, nullptr);
+  ASSERT_EQ(expected.iterations, 50);
+  auto stopped = system_state(8, 0.0, 50, random_system(7));
+  StopToken stop;
+  stop.request_stop();
+  stopped->stop = &stop;
+  EXPECT_THROW(refine_solution(*stopped, nullptr), WorkStopped);
+  auto idle = system_state(8, 0.0, 50, random_system(7));
+  const StopToken never;
+  idle->stop = &never;
+  const RefinementEnd end = refine_solution(*idle, nullptr);
+  EXPECT_EQ(end.iterations, expected.iterations);
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(bits(idle->circles.xm(k)), bits(plain->circles.xm(k))) << k;
+}
+
 TEST(Refinement, NoIterationWithoutPositiveLimit) {
   for (int maxit : {0, -3}) {
     WorkDir work;

@@ -9,8 +9,14 @@
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+
+#include "child_process.h"
+#include "scratch_dir.h"
 
 #include "textio/fault_flags.h"
 #include "textio/usable_cpus.h"
@@ -105,6 +111,51 @@ TEST(WorkPool, FaultFlagsOfEveryThreadReachTheCaller) {
   });
   EXPECT_EQ(raised_arithmetic_faults(), FE_OVERFLOW);
   clear_arithmetic_faults();
+}
+
+// Exit statuses of the child below.
+constexpr int all_once = 0;
+constexpr int limit_not_set = 3;
+constexpr int thread_started = 4;
+constexpr int wrong_calls = 5;
+constexpr int start_failure_escaped = 6;
+
+// In a child process that may start no further thread (RLIMIT_NPROC 0, as a
+// user the limit binds: the superuser's child drops to nobody), a loop asked
+// for every thread still calls every index once, on the calling thread, as
+// worker 0.
+TEST(WorkPool, AThreadTheSystemRefusesLeavesTheWorkToTheCallingThread) {
+  test::ScratchDir dir;
+  const auto r = test::run_captured(
+      dir.path(),
+      [] {
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) return limit_not_set;
+        try {
+          std::thread probe([] {});
+          probe.join();
+          return thread_started;  // the limit does not bind: the test would prove nothing
+        } catch (const std::system_error&) {
+        }
+        try {
+          std::vector<int> calls(100, 0);
+          bool others = false;
+          run_indexed(calls.size(), {1000000u, nullptr}, [&](std::size_t i, unsigned worker) {
+            ++calls[i];
+            others = others || worker != 0;
+          });
+          return calls == std::vector<int>(100, 1) && !others ? all_once : wrong_calls;
+        } catch (const std::system_error&) {
+          return start_failure_escaped;  // the failed start would have ended the program
+        }
+      },
+      "", true);
+  ASSERT_NE(r.status, limit_not_set) << "setrlimit(RLIMIT_NPROC) failed";
+  ASSERT_NE(r.status, thread_started) << "RLIMIT_NPROC 0 did not stop a thread from starting";
+  EXPECT_EQ(r.status, all_once) << "status " << r.status
+                                << " (5: an index missed, repeated or run by another worker, 6: the refused"
+                                   " start escaped the pool, -1: the child was killed), stderr: "
+                                << r.err;
 }
 
 }  // namespace
