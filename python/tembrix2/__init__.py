@@ -27,8 +27,9 @@ from ._solve import SOLVE_OUTCOMES, Solution, solve
 from ._scan import ScanTable, scan
 
 __all__ = [
-    "BalanceResult", "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES", "ParameterFileError",
-    "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run",
-    "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution", "State", "StateFileError", "WorstBody", "balance", "check",
-    "find_program", "read_parameters", "read_rings", "read_state", "run", "scan", "solve", "write_parameters",
+    "BalanceResult", "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES",
+    "ParameterFileError", "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError",
+    "RingTableError", "Rings", "Run", "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution",
+    "State", "StateFileError", "WorstBody", "balance", "check", "find_program", "read_parameters",
+    "read_rings", "read_state", "run", "scan", "solve", "write_parameters",
 ]

@@ -2,6 +2,8 @@
 
 import os
 
+import numpy as np
+
 from . import _native
 from ._check import RING_TABLE
 from ._files import Rings, State, read_rings, read_state
@@ -68,7 +70,6 @@ class BalanceResult:
     """
 
     def __init__(self, data, tolerance):
-        import numpy as np
         self.radial = data["radial"]
         self.tangential = data["tangential"]
         self.distance = data["distance"]

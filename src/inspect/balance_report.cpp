@@ -1,18 +1,12 @@
 #include "inspect/balance_report.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "inspect/report_line.h"
 
 namespace tembrix::inspect {
 
 namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, pattern, args...);
-  return buf;
-}
 
 bool within(double value, double tolerance) { return std::fabs(value) <= tolerance; }  // a NaN never is
 

@@ -1,5 +1,6 @@
 #include "inspect/body_balance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>

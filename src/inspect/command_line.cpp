@@ -24,7 +24,15 @@ const CLI::Validator positive_number(
     },
     "T>0", "positive number");
 
-// The program and its two commands, storing into cmd (which must outlive it).
+// The arguments check and balance share: STATE, --rings and --tolerance.
+void add_state_rings_tolerance(CLI::App& sub, Command& cmd, const std::string& rings_help,
+                               const std::string& tolerance_help) {
+  sub.add_option("STATE", cmd.state, "the initial-state file")->required();
+  sub.add_option("--rings", cmd.rings, rings_help);
+  sub.add_option("--tolerance", cmd.tolerance, tolerance_help)->capture_default_str()->check(positive_number);
+}
+
+// The program and its three commands, storing into cmd (which must outlive it).
 std::unique_ptr<CLI::App> make_app(Command& cmd) {
   auto app = std::make_unique<CLI::App>(
       "Checks an initial state written by tembrix2, weighs the balance of every body, and converts it for other\n"
@@ -40,11 +48,8 @@ std::unique_ptr<CLI::App> make_app(Command& cmd) {
       "rotation in one plane, the ring masses and radii of the ring table (QxNcRMEr.dat beside STATE unless --rings\n"
       "names another), centre of mass, momentum, angular momentum against the header, total mass 1; each within\n"
       "the relative tolerance T. Exit status 0 when every check holds, 1 when one fails.");
-  check->add_option("STATE", cmd.state, "the initial-state file")->required();
-  check->add_option("--rings", cmd.rings, "the ring table (default: QxNcRMEr.dat beside STATE)");
-  check->add_option("--tolerance", cmd.tolerance, "relative tolerance of every check")
-      ->capture_default_str()
-      ->check(positive_number);
+  add_state_rings_tolerance(*check, cmd, "the ring table (default: QxNcRMEr.dat beside STATE)",
+                            "relative tolerance of every check");
 
   CLI::App* balance = app->add_subcommand("balance", "the balance of every body, the energies and the virial ratio");
   balance->footer(
@@ -55,11 +60,8 @@ std::unique_ptr<CLI::App> make_app(Command& cmd) {
       "--per-ring a row for every ring. The ring table (QxNcRMEr.dat beside STATE unless --rings names another)\n"
       "only numbers the rings; without it the rings are not named. Exit status 0 when every radial residual and\n"
       "|2K/|W| - 1| are within T, 1 when not, 2 when an input cannot be read, 130 when stopped by Ctrl-C.");
-  balance->add_option("STATE", cmd.state, "the initial-state file")->required();
-  balance->add_option("--rings", cmd.rings, "the ring table (default: QxNcRMEr.dat beside STATE, when there is one)");
-  balance->add_option("--tolerance", cmd.tolerance, "relative tolerance of the radial residuals and of 2K/|W| - 1")
-      ->capture_default_str()
-      ->check(positive_number);
+  add_state_rings_tolerance(*balance, cmd, "the ring table (default: QxNcRMEr.dat beside STATE, when there is one)",
+                            "relative tolerance of the radial residuals and of 2K/|W| - 1");
   balance->add_flag("--per-ring", cmd.per_ring, "a row for every ring: its radius and its worst residuals");
 
   CLI::App* convert = app->add_subcommand("convert", "writes the bodies of an initial state as HDF5 or CSV");
