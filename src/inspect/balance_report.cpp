@@ -38,8 +38,9 @@ std::string balance_report(const BalanceResult& r, const std::string& state_name
   }
   // Components below the printed precision show as 0, not as -0.
   const auto shown = [](double v) { return std::fabs(v) < 5e-10 ? 0.0 : v; };
-  out += format("rotation: rate %.9e about the axis (%.9f, %.9f, %.9f) through the barycentre\n", r.rate,
-                shown(r.axis[0]), shown(r.axis[1]), shown(r.axis[2]));
+  out += format("rotation: rate %.9e about the axis (%.9f, %.9f, %.9f)\n", r.rate, shown(r.axis[0]),
+                shown(r.axis[1]), shown(r.axis[2]));
+  out += format("axis through the barycentre (%.3e, %.3e, %.3e)\n", r.centre[0], r.centre[1], r.centre[2]);
   out += format("\n  %-22s  %10s  %s\n", "residual", "worst", "where");
   out += format("  %-22s  %10.2e  %s\n", "radial", r.worst_radial.value, where(r.worst_radial, known).c_str());
   out += format("  %-22s  %10.2e  %s\n", "tangential", r.worst_tangential.value,

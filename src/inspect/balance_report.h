@@ -13,7 +13,7 @@ namespace tembrix::inspect {
 bool balance_holds(const BalanceResult& r, double tolerance);
 
 // The summary: the state and its rings (`rings_name` the ring table read, or
-// empty when none), the rotation, the worst radial and tangential residual
+// empty when none), the rotation and the barycentre, the worst radial and tangential residual
 // with body and ring (1-based body numbers, as in the file), the energies, the
 // virial ratio, the angular momentum, with `per_ring` a row for every ring,
 // and the verdict against `tolerance`. Ends with a line end.
