@@ -78,6 +78,25 @@ void BM_balance_pairs(benchmark::State& state) {
   set_counters(state, targets, n);
 }
 
+// The pair sums of 512 targets of 10^5 bodies on one path (1 scalar, 2 AVX2,
+// 3 AVX-512), one thread: what the lanes gain over the scalar loop.
+void BM_balance_path(benchmark::State& state) {
+  const std::size_t n = 100000, targets = 512;
+  const auto path = static_cast<inspect::PairPath>(state.range(0));
+  if (!inspect::pair_path_available(path)) {
+    state.SkipWithError("this CPU lacks the path's instruction set");
+    return;
+  }
+  const statefile::StateBodies& b = bodies(n).bodies;
+  const inspect::PairSources src{b.pos[0].data(), b.pos[1].data(), b.pos[2].data(), b.mass.data(), n};
+  std::vector<double> ax(targets), ay(targets), az(targets), phi(targets);
+  for (auto _ : state) {
+    inspect::pair_sums(src, 0, targets, {ax.data(), ay.data(), az.data(), phi.data()}, path);
+    benchmark::DoNotOptimize(ax.data());
+  }
+  set_counters(state, targets, n);
+}
+
 // One target's terms over sources [from, to) at full vector width, summed in
 // whatever order the vector loop likes, added to sums[0..3].
 void yardstick_range(const double* x, const double* y, const double* z, const double* m, std::size_t from,
@@ -147,6 +166,7 @@ void BM_balance_whole(benchmark::State& state) {
 // ns_per_term is CPU nanoseconds a term, the wall time stands beside it.
 BENCHMARK(BM_balance_pairs)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_yardstick)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_balance_path)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_balance_whole)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();
