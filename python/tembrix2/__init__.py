@@ -6,6 +6,7 @@ C++ readers and functions.
     read_rings(path) -> Rings         the ring table (radius, body_mass, correction)
     run(directory, parameters=None, args=(), stdin=None, check=False, ...) -> Run
     check(state, rings=None, tolerance=1e-9) -> CheckResult
+    balance(state, rings=None, tolerance=1e-9) -> BalanceResult   every body's balance, the virial ratio
     read_parameters(path) -> Parameters
     write_parameters(path, values, template=None, round=False) -> messages of values rounded
     solve(parameters, radii=None, phases=None) -> Solution   one set-up in process, nothing written
@@ -19,14 +20,16 @@ from ._errors import (NegativeMassError, ParameterFileError, ParameterReadError,
                       RunError, StateFileError)
 from ._files import Rings, SIState, State, read_rings, read_state
 from ._check import Check, CheckResult, check
+from ._balance import BalanceResult, WorstBody, balance
 from ._parameters import Field, Finding, ParameterWriteError, Parameters, read_parameters, write_parameters
 from ._run import OUTCOMES, Run, find_program, run
 from ._solve import SOLVE_OUTCOMES, Solution, solve
 from ._scan import ScanTable, scan
 
 __all__ = [
-    "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES", "ParameterFileError",
-    "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run",
-    "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution", "State", "StateFileError", "check",
-    "find_program", "read_parameters", "read_rings", "read_state", "run", "scan", "solve", "write_parameters",
+    "BalanceResult", "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES",
+    "ParameterFileError", "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError",
+    "RingTableError", "Rings", "Run", "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution",
+    "State", "StateFileError", "WorstBody", "balance", "check", "find_program", "read_parameters",
+    "read_rings", "read_state", "run", "scan", "solve", "write_parameters",
 ]

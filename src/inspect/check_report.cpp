@@ -1,20 +1,10 @@
 #include "inspect/check_report.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "inspect/report_line.h"
 
 namespace tembrix::inspect {
-
-namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, pattern, args...);
-  return buf;
-}
-
-}  // namespace
 
 std::string check_report(const CheckResult& r, const std::string& state_name, const std::string& rings_name,
                          std::size_t bodies, double tolerance) {

@@ -24,11 +24,20 @@ const CLI::Validator positive_number(
     },
     "T>0", "positive number");
 
-// The program and its two commands, storing into cmd (which must outlive it).
+// The arguments check and balance share: STATE, --rings and --tolerance.
+void add_state_rings_tolerance(CLI::App& sub, Command& cmd, const std::string& rings_help,
+                               const std::string& tolerance_help) {
+  sub.add_option("STATE", cmd.state, "the initial-state file")->required();
+  sub.add_option("--rings", cmd.rings, rings_help);
+  sub.add_option("--tolerance", cmd.tolerance, tolerance_help)->capture_default_str()->check(positive_number);
+}
+
+// The program and its three commands, storing into cmd (which must outlive it).
 std::unique_ptr<CLI::App> make_app(Command& cmd) {
   auto app = std::make_unique<CLI::App>(
-      "Checks an initial state written by tembrix2 and converts it for other tools.\n"
-      "Exit status: 0 all is well, 1 a check failed, 2 bad command line or unreadable input.",
+      "Checks an initial state written by tembrix2, weighs the balance of every body, and converts it for other\n"
+      "tools.\n"
+      "Exit status: 0 all is well, 1 a check failed, 2 bad command line or unreadable input, 130 stopped by Ctrl-C.",
       "tembrix2-inspect");
   app->require_subcommand(1, 1);
   app->set_help_flag("-h,--help", "show this text and exit");
@@ -39,11 +48,21 @@ std::unique_ptr<CLI::App> make_app(Command& cmd) {
       "rotation in one plane, the ring masses and radii of the ring table (QxNcRMEr.dat beside STATE unless --rings\n"
       "names another), centre of mass, momentum, angular momentum against the header, total mass 1; each within\n"
       "the relative tolerance T. Exit status 0 when every check holds, 1 when one fails.");
-  check->add_option("STATE", cmd.state, "the initial-state file")->required();
-  check->add_option("--rings", cmd.rings, "the ring table (default: QxNcRMEr.dat beside STATE)");
-  check->add_option("--tolerance", cmd.tolerance, "relative tolerance of every check")
-      ->capture_default_str()
-      ->check(positive_number);
+  add_state_rings_tolerance(*check, cmd, "the ring table (default: QxNcRMEr.dat beside STATE)",
+                            "relative tolerance of every check");
+
+  CLI::App* balance = app->add_subcommand("balance", "the balance of every body, the energies and the virial ratio");
+  balance->footer(
+      "Direct summation over all pairs in code units (G = 1, no softening): the pull on every body against the\n"
+      "centripetal acceleration of its circle about the rotation axis, which is read from the state (through the\n"
+      "barycentre, along the angular momentum, at the rate |L| / I). Prints the worst relative radial and tangential\n"
+      "residual with its body and ring, the kinetic and potential energy, 2K/|W| and the angular momentum; with\n"
+      "--per-ring a row for every ring. The ring table (QxNcRMEr.dat beside STATE unless --rings names another)\n"
+      "only numbers the rings; without it the rings are not named. Exit status 0 when every radial residual and\n"
+      "|2K/|W| - 1| are within T, 1 when not, 2 when an input cannot be read, 130 when stopped by Ctrl-C.");
+  add_state_rings_tolerance(*balance, cmd, "the ring table (default: QxNcRMEr.dat beside STATE, when there is one)",
+                            "relative tolerance of the radial residuals and of 2K/|W| - 1");
+  balance->add_flag("--per-ring", cmd.per_ring, "a row for every ring: its radius and its worst residuals");
 
   CLI::App* convert = app->add_subcommand("convert", "writes the bodies of an initial state as HDF5 or CSV");
   convert->footer(
@@ -58,7 +77,7 @@ std::unique_ptr<CLI::App> make_app(Command& cmd) {
       ->check(CLI::IsMember({"code", "si"}));
 
   // An option given twice is an error, not "the last one wins".
-  for (CLI::App* sub : {check, convert}) {
+  for (CLI::App* sub : {check, convert, balance}) {
     for (CLI::Option* option : sub->get_options()) option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   }
   return app;
@@ -70,12 +89,13 @@ std::optional<Command> parse_command_line(const std::vector<std::string>& args, 
   Command cmd;
   const auto app = make_app(cmd);
   // A first word that is neither an option nor a command is named as such.
-  if (!args.empty() && !args[0].empty() && args[0][0] != '-' && args[0] != "check" && args[0] != "convert") {
-    error = "unknown command '" + args[0] + "'; the commands are check and convert";
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-' && args[0] != "check" && args[0] != "convert" &&
+      args[0] != "balance") {
+    error = "unknown command '" + args[0] + "'; the commands are check, balance and convert";
     return std::nullopt;
   }
   if (!args.empty() && args[0].size() > 1 && args[0][0] == '-' && args[0] != "-h" && args[0] != "--help") {
-    error = "unknown option '" + args[0] + "'; a command comes first: check or convert";
+    error = "unknown option '" + args[0] + "'; a command comes first: check, balance or convert";
     return std::nullopt;
   }
   // CLI11 takes a vector of arguments last first.
@@ -92,13 +112,18 @@ std::optional<Command> parse_command_line(const std::vector<std::string>& args, 
     error = e.what();
     return std::nullopt;
   }
-  cmd.kind = app->got_subcommand("check") ? Command::Kind::check : Command::Kind::convert;
+  cmd.kind = app->got_subcommand("check")     ? Command::Kind::check
+             : app->got_subcommand("balance") ? Command::Kind::balance
+                                              : Command::Kind::convert;
   if (cmd.kind == Command::Kind::convert && cmd.units == "si" && cmd.format == "hdf5") {
     error = "--units si is for CSV; the HDF5 file keeps code units and gives them in its Units group";
     return std::nullopt;
   }
   if (cmd.state.empty()) {
-    error = "STATE is empty; " + std::string(cmd.kind == Command::Kind::check ? "check" : "convert") +
+    const char* name = cmd.kind == Command::Kind::check     ? "check"
+                       : cmd.kind == Command::Kind::balance ? "balance"
+                                                            : "convert";
+    error = "STATE is empty; " + std::string(name) +
             " needs the initial-state file";
     return std::nullopt;
   }

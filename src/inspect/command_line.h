@@ -8,11 +8,12 @@
 namespace tembrix::inspect {
 
 struct Command {
-  enum class Kind { help, check, convert } kind = Kind::help;
+  enum class Kind { help, check, convert, balance } kind = Kind::help;
   std::string help;              // help: the text asked for (of the program or of one command)
   std::string state;             // the initial-state file
-  std::string rings;             // check: the ring table; empty: QxNcRMEr.dat beside the state
-  double tolerance = 1e-9;       // check
+  std::string rings;             // check, balance: the ring table; empty: QxNcRMEr.dat beside the state
+  double tolerance = 1e-9;       // check, balance
+  bool per_ring = false;         // balance: a row for every ring
   std::string format;            // convert: "hdf5" or "csv"
   std::string output;            // convert
   std::string units = "code";    // convert: "code" or "si"
@@ -24,6 +25,7 @@ struct Command {
 // nothing when the line is not one of
 //   --help | -h
 //   check STATE [--rings RING_TABLE] [--tolerance T]
+//   balance STATE [--rings RING_TABLE] [--tolerance T] [--per-ring]
 //   convert STATE --to hdf5|csv -o OUT [--units code|si]
 // T must be a positive finite number; --units si is for CSV only; each
 // option may be given once.

@@ -1,6 +1,9 @@
-// tembrix2-inspect: checks an initial state of tembrix2 and converts it to
-// HDF5 or CSV. Exit status 0 when all is well, 1 when a check fails, 2 on a
-// bad command line or unreadable input.
+// tembrix2-inspect: checks an initial state of tembrix2, weighs the balance
+// of every body, and converts it to HDF5 or CSV. Exit status 0 when all is
+// well, 1 when a check fails, 2 on a bad command line or unreadable input,
+// 130 when Ctrl-C stopped the balance.
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -9,34 +12,80 @@
 #include <string>
 #include <vector>
 
+#include "inspect/balance_report.h"
+#include "inspect/body_balance.h"
 #include "inspect/check_report.h"
 #include "inspect/command_line.h"
 #include "inspect/csv_export.h"
 #include "inspect/hdf5_export.h"
+#include "inspect/progress_bar.h"
 #include "inspect/replace_file.h"
 #include "inspect/state_check.h"
 #include "statefile/initial_state.h"
 #include "statefile/read_error.h"
 #include "statefile/ring_table.h"
+#include "textio/work_pool.h"
 
 namespace {
 
 using namespace tembrix;
 
+// Set by Ctrl-C; the balance's workers poll it between blocks of bodies.
+StopToken interrupted;
+
+extern "C" void on_interrupt(int) { interrupted.request_stop(); }
+
+// Writes `text` to standard output; a report that cannot be written (a full
+// disk, a closed pipe) is a failed run.
+void print(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw std::runtime_error("cannot write the report to standard output");
+  }
+}
+
+// tembrix2-inspect balance: 0 when the balance holds, 1 when not, 130 when
+// stopped by Ctrl-C (the figures then are not printed).
+int balance(const inspect::Command& cmd, const statefile::InitialState& state) {
+  std::string rings_name = cmd.rings;
+  std::error_code ignored;
+  if (rings_name.empty() && std::filesystem::exists(inspect::ring_table_beside(cmd.state), ignored)) {
+    rings_name = inspect::ring_table_beside(cmd.state);
+  }
+  const std::size_t rings = rings_name.empty() ? 0 : statefile::read_ring_table(rings_name).size();
+  if (cmd.per_ring && rings == 0) {
+    throw std::runtime_error("--per-ring needs the ring table: no " + inspect::ring_table_beside(cmd.state) +
+                             "; name one with --rings");
+  }
+  const std::size_t n = state.bodies.size();
+  std::atomic<std::size_t> done{0};
+  inspect::BalanceOptions options;
+  options.stop = &interrupted;
+  options.bodies_done = &done;
+  std::signal(SIGINT, on_interrupt);
+  inspect::BalanceResult result;
+  try {
+    inspect::ProgressBar bar("balance", done, n);
+    result = inspect::body_balance(state, rings, options);
+  } catch (const WorkStopped&) {
+    std::fprintf(stderr, "tembrix2-inspect: balance stopped by Ctrl-C with the pull on %zu of %zu bodies summed; "
+                 "nothing reported\n", done.load(), n);
+    return 130;
+  }
+  std::signal(SIGINT, SIG_DFL);
+  print(inspect::balance_report(result, cmd.state, rings_name, cmd.tolerance, cmd.per_ring));
+  return inspect::balance_holds(result, cmd.tolerance) ? 0 : 1;
+}
+
 int run(const inspect::Command& cmd) {
   const statefile::InitialState state = statefile::read_initial_state(cmd.state);
+  if (cmd.kind == inspect::Command::Kind::balance) return balance(cmd, state);
   if (cmd.kind == inspect::Command::Kind::check) {
     const std::string rings_name = cmd.rings.empty() ? inspect::ring_table_beside(cmd.state) : cmd.rings;
     const auto rings = statefile::read_ring_table(rings_name);
     inspect::CheckOptions options;
     options.tolerance = cmd.tolerance;
     const inspect::CheckResult result = inspect::check_state(state, rings, options);
-    const std::string report =
-        inspect::check_report(result, cmd.state, rings_name, state.bodies.size(), cmd.tolerance);
-    // A report that cannot be written (a full disk, a closed pipe) is a failed run.
-    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
-      throw std::runtime_error("cannot write the report to standard output");
-    }
+    print(inspect::check_report(result, cmd.state, rings_name, state.bodies.size(), cmd.tolerance));
     return result.holds() ? 0 : 1;
   }
   std::error_code ignored;

@@ -23,6 +23,10 @@ void bind_ring_table(pybind11::module_& m);
 // Adds check_state and its error class MismatchError to `m`.
 void bind_state_check(pybind11::module_& m);
 
+// Adds balance_state to `m`; a ring count that does not fit the state raises
+// MismatchError (bind_state_check first).
+void bind_body_balance(pybind11::module_& m);
+
 // Adds read_parameters, write_parameters, their error classes and Severity to `m`.
 void bind_parameters(pybind11::module_& m);
 

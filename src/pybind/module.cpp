@@ -7,6 +7,7 @@ PYBIND11_MODULE(_native, m) {
   tembrix::pybind::bind_state_file(m);
   tembrix::pybind::bind_ring_table(m);
   tembrix::pybind::bind_state_check(m);
+  tembrix::pybind::bind_body_balance(m);
   tembrix::pybind::bind_parameters(m);
   tembrix::pybind::bind_solve(m);
 }

@@ -23,6 +23,7 @@ TEST(InspectCommandLine, HelpGoesToStandardOutput) {
       {{"check", "--help"}, "Usage: tembrix2-inspect check [OPTIONS] STATE\n"},
       {{"--help", "check"}, "Usage: tembrix2-inspect check [OPTIONS] STATE\n"},
       {{"convert", "s.dat", "-h"}, "Usage: tembrix2-inspect convert [OPTIONS] STATE\n"},
+      {{"balance", "--help"}, "Usage: tembrix2-inspect balance [OPTIONS] STATE\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = inspect(dir, c.args);
@@ -31,7 +32,7 @@ TEST(InspectCommandLine, HelpGoesToStandardOutput) {
     EXPECT_EQ(r.err, "");
   }
   EXPECT_NE(inspect(dir, {"--help"}).out.find("Exit status: 0 all is well, 1 a check failed, 2 bad command line or "
-                                              "unreadable input.\n"),
+                                              "unreadable input, 130 stopped by Ctrl-C.\n"),
             std::string::npos);
   EXPECT_TRUE(dir.files().empty());
 }
@@ -57,6 +58,11 @@ TEST(InspectCommandLine, BadCommandLinesGiveStatusTwoAndNameTheArgument) {
       {{"check", "s.dat", "--tolerance", "inf"}, "--tolerance: needs a positive number, not 'inf'"},
       {{"check", "s.dat", "--tolerance", "1", "--tolerance", "2"}, "--tolerance: At Most 1 required but received 2"},
       {{"check", "s.dat", "--to", "csv"}, "not expected: csv --to"},
+      {{"balance"}, "STATE is required"},
+      {{"balance", ""}, "STATE is empty; balance needs the initial-state file"},
+      {{"balance", "s.dat", "--tolerance", "0"}, "--tolerance: needs a positive number, not '0'"},
+      {{"balance", "s.dat", "--per-ring", "--per-ring"}, "--per-ring"},
+      {{"check", "s.dat", "--per-ring"}, "--per-ring"},
       {{"convert", "s.dat", "-o", "out.csv"}, "--to is required"},
       {{"convert", "s.dat", "--to", "fits", "-o", "out"}, "--to: fits not in {hdf5,csv}"},
       {{"convert", "s.dat", "--to", "csv"}, "--output is required"},

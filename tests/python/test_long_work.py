@@ -24,7 +24,11 @@ WORK = {
     "scan": SCAN,
     "solve": "tembrix2.solve(%r, threads=THREADS)" % (LARGEST,),
     "read_state": "tembrix2.read_state(STATE)",
+    # STATE is the big state's file for read_state, a run of BALANCED's bodies for balance.
+    "balance": "tembrix2.balance(STATE, threads=THREADS)",
 }
+# 90,001 bodies: the balance's 8.1e9 pair terms take many seconds on any thread count.
+BALANCED = {"ncirc": 300, "nbc": 300, "iphase": 1}
 
 # The child: reports when the work starts, then how it ended and how many threads it has left.
 CHILD = """
@@ -71,10 +75,16 @@ def big_state(runs, tmp_path_factory):
     return str(path)
 
 
+@pytest.fixture(scope="module")
+def balanced_state(tmp_path_factory):
+    """The state file of a run of BALANCED."""
+    return str(tembrix2.run(tmp_path_factory.mktemp("balanced"), BALANCED, check=True).state_path)
+
+
 @pytest.mark.parametrize("threads", [1, None], ids=["one thread", "every thread"])
-@pytest.mark.parametrize("work", ["scan", "solve", "read_state"])
-def test_ctrl_c_raises_keyboard_interrupt_within_a_second(work, threads, big_state):
-    p = child(work, threads, big_state)
+@pytest.mark.parametrize("work", ["scan", "solve", "read_state", "balance"])
+def test_ctrl_c_raises_keyboard_interrupt_within_a_second(work, threads, big_state, balanced_state):
+    p = child(work, threads, balanced_state if work == "balance" else big_state)
     try:
         assert p.stdout.readline() == "started\n", p.stderr.read()
         time.sleep(0.3)  # the child is inside the native call
