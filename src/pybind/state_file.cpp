@@ -27,8 +27,8 @@ py::array_t<double> view(const double* data, std::vector<py::ssize_t> shape, std
 
 py::dict state_dict(const std::string& path) {
   std::shared_ptr<InitialState> state;
-  run_interruptible([&](const StopToken&) {
-    state = std::make_shared<InitialState>(statefile::read_initial_state(path));
+  run_interruptible([&](const StopToken& stop) {
+    state = std::make_shared<InitialState>(statefile::read_initial_state(path, &stop));
   });
   // One capsule owns the state; every array's base is that capsule.
   const py::capsule owner(new std::shared_ptr<InitialState>(state),

@@ -100,9 +100,7 @@ def test_ctrl_c_raises_keyboard_interrupt_within_a_second(work, threads, big_sta
     # No worker is left: the main thread is the child's only thread, and it exits normally.
     assert words[1] == "1", out
     assert p.returncode == 0, err
-    assert took < 5
-    if work != "read_state":  # seconds of work stopped at once
-        assert took < 1, took
+    assert took < 1, took
 
 
 def max_threads(p, until):
