@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/run_state.h"
+#include "textio/byte_source.h"
 #include "parameters/parameter_fields.h"
 #include "parameters/parameter_table.h"
 
@@ -14,6 +15,14 @@ namespace tembrix {
 // cannot be read (that field and the later ones keep their values, and the
 // file stays open). A missing file ends the run through fatal_io_error.
 bool read_parameters(RunState& state);
+
+// Reads the 17 records from source into params, record by record (records
+// end at a line feed, of which at most record_columns_used characters count;
+// a last record needs none): the one reading of the parameter file. Returns
+// 0 when all were read, else the line of the first record that is missing,
+// fails to read or does not convert (that field and the later ones keep
+// their values). Keeps the arithmetic fault flags.
+int read_parameter_records(ByteSource& source, RunParameters& params);
 
 // Reads the 17 records from the whole text of a parameter file into params,
 // record by record as read_parameters does (records end at a line feed; a

@@ -41,14 +41,8 @@ solve::SolveInput input_of(const Settings& settings, const std::optional<std::fi
     const params::ComposedFile composed = params::compose_parameter_file(settings, template_file, round);
     input = solve::input_from_text(composed.text, template_file ? template_file->parent_path() : ".");
   }
-  if (radii) {
-    input.radii = *radii;
-    input.radii_fault.clear();
-  }
-  if (phases) {
-    input.phases = *phases;
-    input.phase_fault.clear();
-  }
+  input.radii = radii;
+  input.phases = phases;
   return input;
 }
 
@@ -56,48 +50,14 @@ py::array_t<double> array_of(const std::vector<double>& values) {
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
-py::dict dict_of(const solve::Solution& s) {
-  py::dict d;
-  d["outcome"] = solve::outcome_name(s.outcome);
-  d["detail"] = s.detail;
-  d["phase"] = s.phase;
-  d["fault_flags"] = s.fault_flags;
-  d["negative_body"] = s.negative_body;
-  d["negative_ring"] = s.negative_ring;
-  d["negative_omo"] = s.negative_omo;
-  d["radius"] = array_of(s.radius);
-  d["body_mass"] = array_of(s.body_mass);
-  d["correction"] = array_of(s.correction);
-  d["xm"] = array_of(s.xm);
-  d["iterations"] = s.iterations;
-  d["last_change"] = s.last_change;
-  d["resmean"] = s.resmean;
-  d["last_record"] = s.last_record;
-  d["last_record_change"] = s.last_record_change;
-  d["m0"] = s.m0;
-  d["mtot"] = s.mtot;
-  d["central_share"] = s.central_share;
-  d["min_body_mass"] = s.min_body_mass;
-  d["lightest_ring"] = s.lightest_ring;
-  d["tunit"] = s.tunit;
-  d["runit"] = s.runit;
-  d["gfac"] = s.gfac;
-  d["lunit"] = s.lunit;
-  d["vunit"] = s.vunit;
-  d["densu"] = s.densu;
-  d["equilibrium_done"] = s.equilibrium_done;
-  d["ring_table"] = py::bytes(solve::ring_table_text(s));
-  return d;
-}
-
-py::dict solve_one(const Settings& settings, const std::optional<std::filesystem::path>& template_file,
+solve::Solution solve_one(const Settings& settings, const std::optional<std::filesystem::path>& template_file,
                    const Values& radii, const Values& phases, int threads) {
   solve::Solution solution;
   {
     py::gil_scoped_release unlocked;
     solution = solve::solve(input_of(settings, template_file, radii, phases), threads);
   }
-  return dict_of(solution);
+  return solution;
 }
 
 // The summary columns of many cases: outcome, detail, min_body_mass, mtot,
@@ -129,11 +89,46 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
   return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change);
 }
 
+// "<doc> Unit: <unit>." as the docstring of a bound field.
+std::string field_doc(const char* doc, const char* unit) {
+  std::string text = doc;
+  if (*unit != '\0') text += std::string(" Unit: ") + unit + ".";
+  return text;
+}
+
+void bind_solution(py::module_& m) {
+  py::class_<solve::Solution> solution(m, "Solution",
+                                       "What a solve of one set-up finds, as a run of the same files would.");
+  solution.def_property_readonly(
+      "outcome", [](const solve::Solution& s) { return solve::outcome_name(s.outcome); },
+      "How the run of the same files ends: one of OUTCOMES.");
+#define TEMBRIX_BIND_SCALAR(type, field, unit, doc) \
+  solution.def_readonly(#field, &solve::Solution::field, field_doc(doc, unit).c_str());
+  TEMBRIX_SOLUTION_SCALARS(TEMBRIX_BIND_SCALAR)
+#undef TEMBRIX_BIND_SCALAR
+#define TEMBRIX_BIND_ARRAY(field, unit, doc)                                                            \
+  solution.def_property_readonly(                                                                      \
+      #field, [](const solve::Solution& s) { return array_of(s.field); }, field_doc(doc, unit).c_str());
+  TEMBRIX_SOLUTION_ARRAYS(TEMBRIX_BIND_ARRAY)
+#undef TEMBRIX_BIND_ARRAY
+  solution.def_property_readonly(
+      "ring_table", [](const solve::Solution& s) { return py::bytes(solve::ring_table_text(s)); },
+      "The ring table QxNcRMEr.dat that a run of the same files writes, laid out by the program's own record "
+      "writer (empty when the solve ended before the ring masses).");
+  const std::vector<std::string> outcomes = solve::outcome_names();
+  py::tuple names(outcomes.size());
+  for (std::size_t i = 0; i < outcomes.size(); ++i) names[i] = outcomes[i];
+  m.attr("OUTCOMES") = names;
+}
+
 }  // namespace
 
 void bind_solve(py::module_& m) {
+  bind_solution(m);
+  m.def("ring_of_body", &solve::ring_of_body, py::arg("body"), py::arg("nbc"),
+        "The ring of a body (1 is the central body, ring 0) of a set-up of nbc bodies per circle.");
   m.def("solve", &solve_one, py::arg("settings"), py::arg("template_file"), py::arg("radii"), py::arg("phases"),
-        py::arg("threads"), "The solve of one set-up: a dict of its outcome and values.");
+        py::arg("threads"), "The solve of one set-up: its Solution.");
   m.def("solve_batch", &solve_batch, py::arg("cases"), py::arg("template_file"), py::arg("radii"),
         py::arg("phases"), py::arg("threads"), py::arg("round"),
         "The solves of many set-ups: the summary columns.");
