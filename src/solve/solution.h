@@ -63,6 +63,7 @@ std::vector<std::string> outcome_names();
   X(double, lunit, "m", "The code length unit.")                                                              \
   X(double, vunit, "s/m", "The code velocity of 1 m/s.")                                                      \
   X(double, densu, "1", "The density in code units.")                                                         \
+  X(bool, split_done, "", "The mass split was formed without a fault: m0 and first_estimate hold it.")           \
   X(bool, layout_done, "", "The circle layout ran without a fault: radius holds every circle's radius.")       \
   X(bool, equilibrium_done, "", "The ring masses were formed without a fault.")
 

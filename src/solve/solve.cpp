@@ -67,8 +67,7 @@ class SolveFiles final : public PhaseFiles {
     if (!clean(phase)) return false;
     if (phase == Phase::circle_layout) {
       out_.radius = first(c.rad, n);
-      out_.m0 = state.m0;
-      out_.first_estimate = c.cmass(1);
+      keep_split(state);
       out_.layout_done = true;
     } else if (phase == Phase::ring_table) {
       keep_equilibrium(state);
@@ -93,12 +92,13 @@ class SolveFiles final : public PhaseFiles {
     // The run opens no file after a fault.
     if (!clean(Phase::circle_layout)) return false;
     const bool phases = which == CircleFile::phases;
+    if (!phases) keep_split(state);  // the radii are read after the split
     const NameField& field = phases ? state.fphin : state.params.fradii;
     std::string name = trimmed(std::string_view(field.data(), field.size()));
     if (const auto& given = phases ? input_.phases : input_.radii) return take_given(state, which, *given, name);
     if (name.empty()) {
       // The run takes a blank name from its command line or console, which a solve has not.
-      return read_failed(InputFailure{IoOperation::read, IoCondition::name_missing, "", 0});
+      return read_failed(InputFailure{IoOperation::read, IoCondition::name_missing, "", 0, 0});
     }
     InputFile file(input_.folder / name, name, OpenMode::create_or_open);
     if (file.open_failure()) return read_failed(*file.open_failure());
@@ -135,7 +135,7 @@ class SolveFiles final : public PhaseFiles {
     const int n = state.params.ncirc;
     for (int k = 1; k <= n; ++k) {
       if (static_cast<std::size_t>(k) > values.size()) {
-        return read_failed(InputFailure{IoOperation::read, IoCondition::end_of_file, name, k});
+        return read_failed(InputFailure{IoOperation::read, IoCondition::end_of_file, name, k, 0});
       }
       const double v = values[static_cast<std::size_t>(k - 1)];
       (which == CircleFile::phases ? state.circles.phi(k, 1) : state.circles.rad(k)) = v;
@@ -148,6 +148,12 @@ class SolveFiles final : public PhaseFiles {
     const std::size_t from = name.find_first_not_of(' ');
     if (from == std::string_view::npos) return {};
     return std::string(name.substr(from, name.find_last_not_of(' ') - from + 1));
+  }
+
+  void keep_split(const RunState& state) {
+    out_.m0 = state.m0;
+    out_.first_estimate = state.circles.cmass(1);
+    out_.split_done = true;
   }
 
   void keep_equilibrium(const RunState& state) {

@@ -29,14 +29,14 @@ InputFile::InputFile(const std::filesystem::path& path, std::string name, OpenMo
       failing_ = true;
       return;
     }
-    open_failure_ = InputFailure{IoOperation::open, condition, name_, 0};
+    open_failure_ = InputFailure{IoOperation::open, condition, name_, 0, error};
     return;
   }
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {  // a directory is no text file
     ::close(fd_);
     fd_ = -1;
-    open_failure_ = InputFailure{IoOperation::open, IoCondition::open_failed, name_, 0};
+    open_failure_ = InputFailure{IoOperation::open, IoCondition::open_failed, name_, 0, EISDIR};
     return;
   }
   const int flags = ::fcntl(fd_, F_GETFL);
@@ -56,7 +56,7 @@ int InputFile::next() {
 }
 
 InputFailure InputFile::failure(IoCondition condition) const {
-  return InputFailure{IoOperation::read, condition, name_, line_feeds_ + 1};
+  return InputFailure{IoOperation::read, condition, name_, line_feeds_ + 1, 0};
 }
 
 }  // namespace tembrix

@@ -23,6 +23,7 @@ struct InputFailure {
   IoCondition condition = IoCondition::read_failed;
   std::string name;
   int line = 0;
+  int system_error = 0;  // the errno of a refused opening, 0 otherwise
   // The run's diagnostic on one line (io_error_line).
   std::string message() const;
 };
