@@ -20,7 +20,7 @@ std::string_view name_of(const NameField& field) { return {field.data(), field.s
 // record order with its current value. The items refer to params' names.
 std::array<Item, 18> read_error_items(const RunParameters& p) {
   std::array<Item, 18> items{};
-  items[0] = char_item("*01Qx Error reading file Tembrix2.dat *** ");
+  items[0] = char_item(read_error_title);
   for (const ParameterField& f : parameter_table) {
     Item& item = items[static_cast<std::size_t>(f.line)];
     switch (f.kind) {

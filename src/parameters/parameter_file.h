@@ -43,6 +43,9 @@ std::string count_refusal(const RunParameters& params);
 // field.line; it touches no file and keeps the arithmetic fault flags.
 FieldStatus read_parameter_field(const ParameterField& field, std::string_view record, RunParameters& params);
 
+// The first item of the read-error record, its title.
+inline constexpr std::string_view read_error_title = "*01Qx Error reading file Tembrix2.dat *** ";
+
 // The read-error record as the console and the report file receive it (its
 // lines each ended by CR LF), with the current values of params.
 std::string read_error_record(const RunParameters& params);

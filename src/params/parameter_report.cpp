@@ -1,7 +1,6 @@
 #include "params/parameter_report.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 #include <cstdio>
 #include <cstring>

@@ -15,6 +15,7 @@
 
 #include "params/parameter_writer.h"
 #include "pybind/bindings.h"
+#include "solve/run_outcome.h"
 #include "solve/scan_cases.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
@@ -61,8 +62,8 @@ solve::Solution solve_one(const Settings& settings, const std::optional<std::fil
 }
 
 // The summary columns of many cases: outcome, detail, min_body_mass, mtot,
-// central_share, iterations and the history's last record (number, measure),
-// one list each. The cases run on `threads` threads.
+// central_share, iterations, the history's last record (number, measure) and
+// the first negative body (number, ring, mass; 0 when none), one list each. The cases run on `threads` threads.
 py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<std::filesystem::path>& template_file,
                       const Values& radii, const Values& phases, int threads, bool round) {
   std::vector<solve::Solution> solutions;
@@ -73,7 +74,7 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
     for (const Settings& settings : cases) inputs.push_back(input_of(settings, template_file, radii, phases, round));
     solutions = solve::solve_cases(inputs, threads);
   }
-  py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change;
+  py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body, ring, omo;
   for (const solve::Solution& s : solutions) {
     outcome.append(solve::outcome_name(s.outcome));
     detail.append(s.detail);
@@ -85,8 +86,12 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
     iterations.append(s.iterations);
     last_record.append(s.last_record);
     last_record_change.append(solve::as_printed(s.last_record_change));
+    body.append(s.negative_body);
+    ring.append(s.negative_ring);
+    omo.append(s.negative_omo);
   }
-  return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change);
+  return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body,
+                        ring, omo);
 }
 
 // "<doc> Unit: <unit>." as the docstring of a bound field.
@@ -125,6 +130,13 @@ void bind_solution(py::module_& m) {
 
 void bind_solve(py::module_& m) {
   bind_solution(m);
+  m.def(
+      "run_outcome",
+      [](int status, const py::bytes& console, const py::bytes& errors, const std::filesystem::path& folder) {
+        return solve::run_outcome(status, std::string(console), std::string(errors), folder);
+      },
+      py::arg("status"), py::arg("console"), py::arg("errors"), py::arg("folder"),
+      "How a finished run in folder ended: a Solution with the outcome and its details as a solve names them.");
   m.def("ring_of_body", &solve::ring_of_body, py::arg("body"), py::arg("nbc"),
         "The ring of a body (1 is the central body, ring 0) of a set-up of nbc bodies per circle.");
   m.def("solve", &solve_one, py::arg("settings"), py::arg("template_file"), py::arg("radii"), py::arg("phases"),

@@ -23,7 +23,7 @@ OUTCOME_ROWS = [  # (what, parameters changed from the example, outcome, excepti
     # The ring masses of 10 circles of 10 bodies sum to a negative total, whose cube root faults.
     ("a negative total mass", {"ncirc": 10, "nbc": 10}, "negative-total-mass", tembrix2.RunError,
      ["arithmetic fault", "invalid floating-point operation"]),
-    ("an empty radii file", {"iradf": 1, "fradii": "empty.dat"}, "fault", tembrix2.RunError,
+    ("an empty radii file", {"iradf": 1, "fradii": "empty.dat"}, "read-error", tembrix2.RunError,
      ["run-time error", "READ(empty.dat)"]),
 ]
 
@@ -104,7 +104,7 @@ def test_a_name_asked_on_the_console(tmp_path):
     blank = {"fstate": ""}
     # Nothing on standard input: the program stops instead of waiting.
     run = tembrix2.run(tmp_path, blank)
-    assert run.outcome == "fault" and "standard input ended" in run.diagnostic
+    assert run.outcome == "read-error" and "standard input ended" in run.diagnostic
     run = tembrix2.run(tmp_path, blank, stdin="asked.dat\n", check=True)
     assert run.state_path == str(tmp_path / "asked.dat") and len(run.state) == 1201
 

@@ -116,7 +116,8 @@ def test_values_given_in_place_of_files():
     by_values = tembrix2.solve({"ncirc": 4, "iradf": 1, "iphf": 1}, radii=radii, phases=[0.0, 0.1, 0.2, 0.3])
     assert list(by_values.radius) == radii
     short = tembrix2.solve({"ncirc": 4, "iradf": 1}, radii=radii[:3])
-    assert short.outcome == "fault" and "3 of 4" in short.detail
+    assert short.outcome == "read-error" and short.detail.startswith("run-time error F0007: READ(radii.dat)")
+    assert (short.read_error_file, short.read_error_line) == ("radii.dat", 4)
     with pytest.raises(tembrix2.ParameterWriteError):
         tembrix2.solve({"ncirc": 1.5})
     with pytest.raises(FileNotFoundError):
@@ -159,7 +160,8 @@ def test_scan_grid_table_and_its_files(tmp_path):
     with open(path) as f:
         rows = list(csv.reader(f))
     assert rows[0] == ["ncirc", "nbc", "status", "detail", "min_body_mass", "total_mass_kg", "central_share",
-                       "iterations", "history_last", "history_last_change"]
+                       "iterations", "history_last", "history_last_change", "negative_body", "negative_ring",
+                       "negative_mass"]
     assert len(rows) == 7 and float(rows[6][5]) == table["total_mass_kg"][5]
     frame = table.to_pandas()
     assert list(frame["status"]) == list(table["status"])

@@ -14,6 +14,7 @@
 
 #include "e2e_support.h"
 #include "parameter_text.h"
+#include "solve/run_outcome.h"
 #include "solve/scan_cases.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
@@ -26,22 +27,6 @@ using solve::Outcome;
 using solve::Solution;
 
 const std::string binary = TEMBRIX2_BINARY;
-
-// The run's outcome as its files, console and status show it.
-Outcome outcome_of_run(const RunResult& r, const ScratchDir& dir) {
-  if (r.status == 0) return Outcome::ok;
-  if (r.err.find("run-time error F00") != std::string::npos) return Outcome::read_error;
-  if (r.out.find("*05Qx Computing Error") != std::string::npos) return Outcome::negative_mass;
-  if (r.out.find("*01Qx Error reading") != std::string::npos) return Outcome::read_error;
-  if (r.err.rfind("tembrix2: parameter ", 0) == 0) return Outcome::refused;
-  const auto files = dir.files();
-  const bool ring_table = std::find(files.begin(), files.end(), "QxNcRMEr.dat") != files.end();
-  // A fault after a complete ring table whose masses sum below zero.
-  if (ring_table && r.err.find("invalid floating-point operation") != std::string::npos &&
-      r.err.find("arithmetic fault") != std::string::npos && files.end() == std::find(files.begin(), files.end(), "state.dat"))
-    return Outcome::negative_total_mass;
-  return Outcome::fault;
-}
 
 // The console's text without its line ends (the console shows a record's lines
 // without the blank that starts each in a file).
@@ -155,9 +140,23 @@ TEST(Solve, AgreesWithTheRunOfTheSameFiles) {
     put(dir, "QxStrfi0.dat", c.phase_file);
     const Solution s = solve::solve(solve::read_solve_input(dir.path() / "Tembrix2.dat"));
     const RunResult r = run_in(dir.path(), binary);
-    const Outcome run_outcome = outcome_of_run(r, dir);
-    EXPECT_EQ(run_outcome, c.expected) << r.err;
-    EXPECT_EQ(s.outcome, run_outcome) << s.detail << "\n" << r.err;
+    // The run's outcome as the program's code names it from what the run showed and left.
+    const Solution ran = solve::run_outcome(r.status, r.out, r.err, dir.path());
+    EXPECT_EQ(ran.outcome, c.expected) << r.err;
+    EXPECT_EQ(s.outcome, ran.outcome) << s.detail << "\n" << r.err;
+    // A fault's detail names the phase, which only the solve knows; both name the flags.
+    if (s.outcome == Outcome::fault) {
+      EXPECT_STREQ(arithmetic_fault_name(s.fault_flags), arithmetic_fault_name(ran.fault_flags));
+    } else {
+      EXPECT_EQ(s.detail, ran.detail);
+    }
+    EXPECT_EQ(s.read_error_file, ran.read_error_file);
+    if (r.err.empty()) {
+      EXPECT_EQ(s.read_error_line, ran.read_error_line);
+    }
+    EXPECT_EQ(s.negative_body, ran.negative_body);
+    EXPECT_EQ(s.negative_ring, ran.negative_ring);
+    EXPECT_EQ(solve::as_printed(s.negative_omo), ran.negative_omo);
     const auto files = dir.files();
     if (std::find(files.begin(), files.end(), "QxNcRMEr.dat") != files.end()) {
       EXPECT_EQ(solve::ring_table_text(s), dir.read("QxNcRMEr.dat"));
