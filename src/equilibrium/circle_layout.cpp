@@ -1,12 +1,14 @@
 #include "equilibrium/circle_layout.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "mathfn/program_math.h"
 #include "textio/free_format_input.h"
 #include "textio/free_format_scanner.h"
 #include "textio/item.h"
+#include "textio/record_layout.h"
 #include "textio/units.h"
 
 namespace tembrix {
@@ -15,12 +17,10 @@ namespace {
 
 std::string_view name_of(const NameField& field) { return {field.data(), field.size()}; }
 
-// Writes one record (k, offset) per circle to the phase output file.
+// Writes the phase output file.
 void write_phase_file(const RunState& state) {
   open_unit(unit_phase_out, name_of(state.fphout), OpenMode::create_or_open);
-  for (int k = 1; k <= state.params.ncirc; ++k) {
-    write_record(unit_phase_out, {int_item(k), real_item(state.circles.phi(k, 1))});
-  }
+  write_laid_out(unit_phase_out, phase_output_text(state));
   close_unit(unit_phase_out);
 }
 
@@ -41,6 +41,15 @@ void write_radius_record(const RunState& state, int k) {
 }
 
 }  // namespace
+
+std::string phase_output_text(const RunState& state) {
+  std::string text;
+  for (int k = 1; k <= state.params.ncirc; ++k) {
+    const Item items[] = {int_item(k), real_item(state.circles.phi(k, 1))};
+    lay_out_record(items, text);
+  }
+  return text;
+}
 
 MassSplit split_mass(const RunParameters& p) {
   MassSplit split{};

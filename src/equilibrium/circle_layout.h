@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "model/run_state.h"
 #include "textio/byte_source.h"
@@ -20,6 +21,10 @@ enum class CircleFile { phases, radii };
 // keeps the value the table held. Returns the condition of the first read
 // that fails (the values read before it kept), nothing when all were read.
 std::optional<IoCondition> read_circle_values(ByteSource& source, RunState& state, CircleFile which);
+
+// The phase output file's text (QxStrfi1.dat, written when iphf is not 1):
+// one record (k, phi(k, 1)) per circle, laid out by the run's records.
+std::string phase_output_text(const RunState& state);
 
 // What the layout does with files, beside its arithmetic: the run reads and
 // writes them through its units, a solve reads its inputs on its own and

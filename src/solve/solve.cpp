@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 
+#include "equilibrium/circle_layout.h"
 #include "initstate/negative_mass_report.h"
 #include "model/run_state.h"
 #include "parameters/parameter_file.h"
@@ -100,6 +102,17 @@ class SolveFiles final : public PhaseFiles {
       // The run takes a blank name from its command line or console, which a solve has not.
       return read_failed(InputFailure{IoOperation::read, IoCondition::name_missing, "", 0, 0});
     }
+    if (!phases && state.params.iphf != 1 && same_file(name, trimmed({state.fphout.data(), state.fphout.size()}))) {
+      // The run reads back the phase output file it has just written.
+      const std::string written = phase_output_text(state);
+      TextSource source(written);
+      if (const auto fault = read_circle_values(source, state, which)) {
+        int line = 1;
+        for (char ch : written) line += ch == '\n' ? 1 : 0;
+        return read_failed(InputFailure{IoOperation::read, *fault, name, line, 0});
+      }
+      return true;
+    }
     InputFile file(input_.folder / name, name, OpenMode::create_or_open);
     if (file.open_failure()) return read_failed(*file.open_failure());
     if (const auto fault = read_circle_values(file, state, which)) return read_failed(file.failure(*fault));
@@ -141,6 +154,13 @@ class SolveFiles final : public PhaseFiles {
       (which == CircleFile::phases ? state.circles.phi(k, 1) : state.circles.rad(k)) = v;
     }
     return true;
+  }
+
+  // True when the names reach one file of the run's folder.
+  bool same_file(const std::string& a, const std::string& b) const {
+    if (a == b) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(input_.folder / a, input_.folder / b, ec);
   }
 
   static std::string trimmed(std::string_view name) {

@@ -126,6 +126,10 @@ std::vector<AgreementCase> agreement_cases() {
        Outcome::read_error},
       {"radii_device_without_end", with({{&P::ncirc, "2"}, {&P::iradf, "1"}, {&P::fradii, "/dev/zero"}}), "", "",
        Outcome::read_error},
+      // The run writes the phase output file, then reads it back as its radii.
+      {"radii_file_is_the_phase_output",
+       with({{&P::ncirc, "3"}, {&P::iradf, "1"}, {&P::fradii, "QxStrfi1.dat"}, {&P::iphase, "0"}}), "", "",
+       Outcome::fault},
       {"phase_file_empty_record_then_end", with({{&P::ncirc, "2"}, {&P::iphf, "1"}}), "", "\r\n1 0.1\r\n",
        Outcome::read_error},
   };
