@@ -1,5 +1,6 @@
 #include "textio/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -51,12 +52,21 @@ int InputFile::next() {
   if (failing_) return read_failure;
   if (fd_ < 0) return end_of_input;
   const int c = buffer_.next(fd_);
-  if (c == '\n') ++line_feeds_;
+  if (c == '\n') {
+    ++line_feeds_;
+  } else if (c >= 0) {
+    content_line_ = line_feeds_ + 1;
+  }
+  partial_ = c >= 0 ? c != '\n' : partial_;
   return c;
 }
 
 InputFailure InputFile::failure(IoCondition condition) const {
-  return InputFailure{IoOperation::read, condition, name_, line_feeds_ + 1, 0};
+  // The end of the file fails on the line after the last; any other failure
+  // on the line of the last character read (the line feed after a value in
+  // fault is read before the value is converted).
+  const int line = condition == IoCondition::end_of_file ? line_feeds_ + (partial_ ? 2 : 1) : std::max(content_line_, 1);
+  return InputFailure{IoOperation::read, condition, name_, line, 0};
 }
 
 }  // namespace tembrix

@@ -16,8 +16,8 @@
 namespace tembrix {
 
 // Where a read stopped: the operation and condition of the run's message,
-// the file's name as the run names it, and the line the failure met
-// (1 + the line feeds read before it; 0 for a file that did not open).
+// the file's name as the run names it, and the line the failure met (the
+// line after the last at the end of the file; 0 for a file that did not open).
 struct InputFailure {
   IoOperation operation = IoOperation::read;
   IoCondition condition = IoCondition::read_failed;
@@ -53,7 +53,9 @@ class InputFile final : public ByteSource {
   int fd_ = -1;
   bool failing_ = false;  // readable neither way: every read fails, as the run's does
   FdBuffer buffer_;
-  int line_feeds_ = 0;
+  int line_feeds_ = 0;    // line feeds read
+  int content_line_ = 0;  // the line of the last other character read
+  bool partial_ = false;  // the last character read was no line feed
   std::optional<InputFailure> open_failure_;
 };
 
