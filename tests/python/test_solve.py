@@ -167,3 +167,17 @@ def test_scan_grid_table_and_its_files(tmp_path):
     assert list(frame["status"]) == list(table["status"])
     with pytest.raises(ValueError):
         tembrix2.scan({}, {"ncirc": [1, 2], "nbc": [3]}, combine="zip", progress=False)
+
+
+def test_one_list_of_outcomes_and_fields():
+    from tembrix2 import _native
+    from tembrix2.sweep.common import OUTCOMES as SWEEP_OUTCOMES, STATUSES
+    assert tembrix2.OUTCOMES == tembrix2.SOLVE_OUTCOMES == SWEEP_OUTCOMES == STATUSES[:len(tembrix2.OUTCOMES)]
+    assert set(tembrix2.OUTCOMES) >= {"ok", "negative-mass", "negative-total-mass", "read-error", "refused", "fault"}
+    solution = tembrix2.solve({"ncirc": 3, "nbc": 4})
+    fields = [n for n in vars(_native.Solution) if not n.startswith("_")]
+    for name in fields:
+        # Each field reaches Python under its name, documented in the class's docstring.
+        getattr(solution, name)
+        assert "\n    %s\n" % name in tembrix2.Solution.__doc__, name
+    assert solution.negative_mass == (solution.negative_body, solution.negative_ring, solution.negative_omo)
