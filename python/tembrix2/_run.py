@@ -90,6 +90,9 @@ class Run:
         error and the files left.
     negative_mass : tuple or None
         ``(body, ring, mass)`` of a negative-mass outcome (ring None for the central body).
+    detail : str
+        The outcome's detail on one line, as a solve of the same files gives it (a fault's
+        names the flag, not the phase; ``""`` for ``"ok"``).
     diagnostic : str
         The program's message for any outcome but ``"ok"`` (``""`` for ``"ok"``).
     files : list of str
@@ -123,7 +126,8 @@ class Run:
         self._classify()
 
     def _classify(self):
-        # The program's own code names the outcome from what the run showed and left.
+        # The program's own code names the outcome from what the run showed and left; the
+        # detail on one line, as the solve of the same files gives it.
         found = _native.run_outcome(self.status, self.stdout_bytes, self.stderr_bytes, self.directory)
         self.outcome = found.outcome
         self.detail = found.detail
@@ -147,8 +151,6 @@ class Run:
             if self.status < 0:
                 text = (text + "\n" if text else "") + "ended by signal %d" % -self.status
             self.diagnostic = text or "exit status %d without a message" % self.status
-        if self.outcome not in ("negative-total-mass",):
-            self.detail = self.diagnostic
 
     def __repr__(self):
         return "<tembrix2.Run %s: %s>" % (self.directory, self.outcome)

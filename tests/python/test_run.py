@@ -40,8 +40,9 @@ def test_outcomes(tmp_path, what, changes, outcome, error, words):
         total = float(run.detail[:-len(" kg")])
         assert run.detail.endswith(" kg") and total < 0.0
         assert sum(run.rings.body_mass) * 10 < -1.0e30
-    else:
-        assert run.detail == run.diagnostic
+    elif outcome != "fault":  # a fault's detail names the phase, which only the solve knows
+        # The run and the solve of the same files give one detail.
+        assert run.detail == tembrix2.solve(tmp_path / "Tembrix2.dat").detail
     if error is None:
         assert run.error() is None and run.check() is run
         assert run.state_path == os.path.join(tmp_path, "rings.dat")
