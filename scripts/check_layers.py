@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that the include graph of src/ runs one way.
 
-  pybind  ->  params  ->  app, inspect, solve  ->  equilibrium, initstate  ->  parameters  ->  model  ->  textio
+  pybind  ->  params  ->  solve  ->  app, inspect  ->  equilibrium, initstate  ->  parameters  ->  model  ->  textio
                                       equilibrium, initstate  ->  mathfn
                                                                    statefile  ->  textio
 
@@ -29,9 +29,9 @@ LAYER = {
     "initstate": 3,
     "app": 4,
     "inspect": 4,
-    "solve": 4,  # the run's phases with nothing written, for the companions above
-    "params": 5,  # tembrix2-params, whose report tells what the solve finds
-    "pybind": 6,  # the native module of the Python package, on top of the companions it binds
+    "solve": 5,  # the run's phase sequence with nothing written, for the companions above
+    "params": 6,  # tembrix2-params, whose report tells what the solve finds
+    "pybind": 7,  # the native module of the Python package, on top of the companions it binds
 }
 # The reader of the initial-state file stands beside the model, on textio alone.
 ALLOWED_BELOW = {"statefile": {"textio"}}

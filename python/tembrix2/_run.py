@@ -6,18 +6,11 @@ import re
 import shutil
 import subprocess
 
-from . import _location
+from . import _location, _native
 from ._errors import NegativeMassError, ParameterReadError, RunError
 from ._files import read_rings, read_state
+from ._native import OUTCOMES
 from .runfiles import PARAMETER_FILE, RING_TABLE, written_state_name
-
-OUTCOMES = ("ok", "negative-mass", "negative-total-mass", "read-error", "refused", "fault")
-
-# The program's own messages that tell the outcomes apart.
-_READ_ERROR = "*01Qx Error reading file Tembrix2.dat *** "
-_NEGATIVE_MASS = re.compile(r"\*05Qx Computing Error of Programm  Tembrix2 \*\*\* +after terminal step the mass "
-                            r"of body k = +(-?\d+) omo\(k\) = +(\S+) is negative\.")
-_REFUSED = re.compile(r"tembrix2: parameter \w+ = -?\d+ is outside the allowed range")
 
 
 def find_program(program=None):
@@ -36,12 +29,6 @@ def find_program(program=None):
         raise FileNotFoundError("no tembrix2 program: not at %s nor on PATH; name it with "
                                 "program= or the environment variable TEMBRIX2" % recorded)
     return found
-
-
-def short_real(value):
-    """A real with two significant digits as the outcomes' details give totals: "-3.1e31"."""
-    mantissa, exponent = ("%.1e" % value).split("e")
-    return "%se%d" % (mantissa, int(exponent))
 
 
 @functools.lru_cache(maxsize=None)
@@ -98,7 +85,14 @@ class Run:
     console, errors : str
         The same as text.
     outcome : str
-        ``"ok"``, ``"negative-mass"``, ``"read-error"``, ``"refused"`` or ``"fault"``.
+        One of ``OUTCOMES`` (the C++ list the solve, the scan and the sweep name outcomes
+        from), named by the program's own code from the exit status, the console, standard
+        error and the files left.
+    negative_mass : tuple or None
+        ``(body, ring, mass)`` of a negative-mass outcome (ring None for the central body).
+    detail : str
+        The outcome's detail on one line, as a solve of the same files gives it (a fault's
+        names the flag, not the phase; ``""`` for ``"ok"``).
     diagnostic : str
         The program's message for any outcome but ``"ok"`` (``""`` for ``"ok"``).
     files : list of str
@@ -132,58 +126,31 @@ class Run:
         self._classify()
 
     def _classify(self):
-        records = console_text(self.stdout_bytes)
-        negative = _NEGATIVE_MASS.search(records)
+        # The program's own code names the outcome from what the run showed and left; the
+        # detail on one line, as the solve of the same files gives it.
+        found = _native.run_outcome(self.status, self.stdout_bytes, self.stderr_bytes, self.directory)
+        self.outcome = found.outcome
+        self.detail = found.detail
+        self.negative_mass = None  # (body, ring, mass) of a negative-mass outcome
+        self.record = None         # the error record of a read-error outcome of the parameter file
         self.diagnostic = ""
-        self.negative_mass = None  # (body, mass) of a negative-mass outcome
-        self.record = None         # the error record of a read-error outcome
-        if self.status == 0:
-            self.outcome = "ok"
-        elif self.status == 1 and negative:
-            self.outcome = "negative-mass"
-            self.diagnostic = negative.group(0)
-            self.negative_mass = (int(negative.group(1)), float(negative.group(2).replace("D", "E")))
-        elif self.status == 1 and _READ_ERROR in records:
-            self.outcome = "read-error"
+        if self.outcome == "ok":
+            return
+        if self.outcome == "negative-mass":
+            self.negative_mass = (found.negative_body, found.negative_ring or None, found.negative_omo)
+            self.diagnostic = found.detail
+        elif self.outcome == "read-error" and found.read_error_line:
             # The record as the console shows it, over several lines.
-            shown = self.console[self.console.index(_READ_ERROR.rstrip()):]
+            shown = self.console[self.console.index(found.detail.split(" ", 1)[0]):]
             self.record = shown.replace("\r\n", "\n").rstrip("\n")
             self.diagnostic = self.record
-        elif self.status == 1 and _REFUSED.match(self.errors):
-            self.outcome = "refused"
+        elif self.outcome in ("read-error", "refused"):
             self.diagnostic = self.errors.strip()
         else:
-            self.outcome = "fault"
-            text = self.errors.replace("\r\n", "\n").strip() or records.strip()
+            text = self.errors.replace("\r\n", "\n").strip() or console_text(self.stdout_bytes).strip()
             if self.status < 0:
                 text = (text + "\n" if text else "") + "ended by signal %d" % -self.status
             self.diagnostic = text or "exit status %d without a message" % self.status
-            total = self._negative_total()
-            if total is not None:
-                self.outcome = "negative-total-mass"
-                self.detail = short_real(total) + " kg"
-                return
-        self.detail = self.diagnostic
-
-    def _negative_total(self):
-        """The total mass when this run's arithmetic fault comes from a negative total: the
-        ring table complete and its masses, with the central body, summing below zero (the cube
-        root of the code units fails next). None otherwise."""
-        if self.status != 1 or self.rings_path is None or "invalid floating-point operation" not in self.errors:
-            return None
-        try:
-            from ._parameters import read_parameters
-            values = read_parameters(os.path.join(self.directory, PARAMETER_FILE)).values
-            body_mass = read_rings(self.rings_path).body_mass
-        except Exception:  # no total to tell: the fault stands as it is
-            return None
-        if values["ncirc"] is None or len(body_mass) != values["ncirc"]:
-            return None
-        # The run's own sum: the central body first, then nbc times each circle in order.
-        total = values["fcen"] * values["omtot"]
-        for mass in body_mass:
-            total = float(mass) * values["nbc"] + total
-        return total if total < 0.0 else None
 
     def __repr__(self):
         return "<tembrix2.Run %s: %s>" % (self.directory, self.outcome)
@@ -193,9 +160,8 @@ class Run:
         if self.outcome == "ok":
             return None
         if self.outcome == "negative-mass":
-            body, mass = self.negative_mass
-            return NegativeMassError(self, body, self._ring_of(body), mass)
-        if self.outcome == "read-error":
+            return NegativeMassError(self, *self.negative_mass)
+        if self.outcome == "read-error" and self.record is not None:
             return ParameterReadError(self, self.record)
         return RunError(self)
 
@@ -205,17 +171,6 @@ class Run:
         if error is not None:
             raise error
         return self
-
-    def _ring_of(self, body):
-        """The ring of body `body` (1 is the central body), from the parameter file's nbc."""
-        try:
-            from ._parameters import read_parameters
-            nbc = read_parameters(os.path.join(self.directory, PARAMETER_FILE)).values["nbc"]
-        except Exception:  # the ring is a courtesy; the error stands without it
-            return None
-        if body < 2 or not nbc or nbc < 1:
-            return None
-        return (body - 2) // nbc + 1
 
     @property
     def state(self):

@@ -12,7 +12,7 @@ from ._solve import _source, _values
 
 # The columns a scan adds after the swept values, in order.
 RESULT_COLUMNS = ("status", "detail", "min_body_mass", "total_mass_kg", "central_share", "iterations",
-                  "history_last", "history_last_change")
+                  "history_last", "history_last_change", "negative_body", "negative_ring", "negative_mass")
 
 
 def usable_cpus():
@@ -35,7 +35,9 @@ class ScanTable:
         ``min_body_mass``, ``total_mass_kg``, ``central_share`` (float; NaN where the solve
         ended before the ring masses), ``iterations`` (int), and the last record of the
         history files a run writes: ``history_last`` (its number, 0 when none) and
-        ``history_last_change`` (its measure, as the file prints it: 16 significant digits).
+        ``history_last_change`` (its measure, as the file prints it: 16 significant digits);
+        for a negative-mass outcome ``negative_body``, ``negative_ring`` (0: the central body)
+        and ``negative_mass`` (code units), 0 otherwise.
     """
 
     def __init__(self, axes, columns):
@@ -123,7 +125,8 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
     ScanTable
         One row per case: the swept values, ``status`` (the outcome), ``detail``,
         ``min_body_mass``, ``total_mass_kg``, ``central_share``, ``iterations``,
-        ``history_last`` and ``history_last_change``.
+        ``history_last``, ``history_last_change``, ``negative_body``, ``negative_ring`` and
+        ``negative_mass``.
 
     Raises
     ------
@@ -170,4 +173,7 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
     table["iterations"] = np.array(results[5], dtype=np.int64)
     table["history_last"] = np.array(results[6], dtype=np.int64)
     table["history_last_change"] = np.array(results[7], dtype=float)
+    table["negative_body"] = np.array(results[8], dtype=np.int64)
+    table["negative_ring"] = np.array(results[9], dtype=np.int64)
+    table["negative_mass"] = np.array(results[10], dtype=float)
     return ScanTable(names, table)

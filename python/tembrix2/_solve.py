@@ -3,10 +3,11 @@
 import os
 
 from . import _native
+from ._native import OUTCOMES
 from ._parameters import ParameterWriteError, Parameters, _requested
 
-# The outcomes of a solve, as tembrix2.run, scan and the sweep name them.
-SOLVE_OUTCOMES = ("ok", "negative-mass", "negative-total-mass", "fault", "refused", "read-error")
+# The outcomes of a solve: the names tembrix2.run, scan and the sweep give, from the C++ list.
+SOLVE_OUTCOMES = OUTCOMES
 
 
 def _source(parameters):
@@ -26,79 +27,82 @@ def _values(values):
     return None if values is None else [float(v) for v in values]
 
 
+def _fields_doc():
+    """The Attributes section of Solution: every field of the C++ result with its docstring."""
+    lines = []
+    for name in sorted(vars(_native.Solution)):
+        if name.startswith("_"):
+            continue
+        doc = getattr(_native.Solution, name).__doc__ or ""
+        lines += [name, "    " + " ".join(doc.split())]
+    return "\n".join("    " + line for line in lines)
+
+
 class Solution:
     """What a solve of one set-up finds, as a run of the same files would.
 
+    Every field of the C++ result is an attribute under its own name (listed below, with
+    units); the per-circle values are numpy arrays. Besides them:
+
+    ok : bool
+        True when the run of the same files writes its initial state.
+    total_mass : float
+        ``mtot`` (kg).
+    history_last : tuple
+        ``(last_record, last_record_change)``.
+    equilibrium : bool
+        ``equilibrium_done``.
+    negative_mass : tuple or None
+        ``(negative_body, negative_ring, negative_omo)`` of a negative-mass outcome.
+
     Attributes
     ----------
-    outcome : str
-        One of ``SOLVE_OUTCOMES``: ``"ok"``, ``"negative-mass"``, ``"negative-total-mass"``,
-        ``"fault"``, ``"refused"`` or ``"read-error"``.
-    detail : str
-        The cause ("" for ``"ok"``): the run's own message for a negative mass, a read error or
-        a refused count; the total for a negative total mass (``"-3.1e31 kg"``); the phase and
-        the fault for a fault.
-    phase : str
-        The phase a fault rose in ("" when none did).
-    radius, body_mass, correction, xm : numpy.ndarray
-        Per circle: the radius (m), the body mass (kg) and the last correction that the ring
-        table ``QxNcRMEr.dat`` holds, and the solution (body mass over ``omtot``); empty when
-        the solve ended before the ring table.
-    iterations : int
-        Residuals formed by the refinement.
-    history_last : tuple
-        ``(number, measure)`` of the last record of the history files a run writes
-        (number 0 when it writes none).
-    last_change : float
-        The refinement's last change measure.
-    m0, total_mass : float
-        The central mass and the total mass (kg).
-    central_share : float
-        ``m0 / total_mass``.
-    min_body_mass : float
-        The lightest body mass of any circle (kg), on circle ``lightest_ring``.
-    negative_mass : tuple or None
-        ``(body, ring, mass)`` of a negative-mass outcome: the first body of negative mass
-        (1 is the central body), its circle (0 for the central body) and its mass in code units.
-    lunit, vunit, tunit, densu, runit, gfac : float
-        The code units and scales of the run.
-    ring_table : bytes
-        The ring table ``QxNcRMEr.dat`` that a run of the same files writes, laid out by the
-        program's own record writer (empty when the solve ended before the ring masses).
+%s
     """
 
-    def __init__(self, data):
-        self.outcome = data["outcome"]
-        self.detail = data["detail"]
-        self.phase = data["phase"]
-        self.radius = data["radius"]
-        self.body_mass = data["body_mass"]
-        self.correction = data["correction"]
-        self.xm = data["xm"]
-        self.iterations = data["iterations"]
-        self.last_change = data["last_change"]
-        self.resmean = data["resmean"]
-        self.history_last = (data["last_record"], data["last_record_change"])
-        self.m0 = data["m0"]
-        self.total_mass = data["mtot"]
-        self.central_share = data["central_share"]
-        self.min_body_mass = data["min_body_mass"]
-        self.lightest_ring = data["lightest_ring"]
-        self.equilibrium = data["equilibrium_done"]
-        self.ring_table = data["ring_table"]
-        for name in ("lunit", "vunit", "tunit", "densu", "runit", "gfac"):
-            setattr(self, name, data[name])
-        self.negative_mass = None
-        if self.outcome == "negative-mass":
-            self.negative_mass = (data["negative_body"], data["negative_ring"], data["negative_omo"])
+    def __init__(self, native):
+        self._native = native
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        return getattr(self._native, name)
+
+    def __dir__(self):
+        return sorted(set(super().__dir__()) | {n for n in vars(_native.Solution) if not n.startswith("_")})
 
     @property
     def ok(self):
         """True when the run of the same files writes its initial state."""
         return self.outcome == "ok"
 
+    @property
+    def total_mass(self):
+        """The total mass (kg), ``mtot``."""
+        return self._native.mtot
+
+    @property
+    def history_last(self):
+        """``(number, measure)`` of the last record of the history files a run writes."""
+        return (self._native.last_record, self._native.last_record_change)
+
+    @property
+    def equilibrium(self):
+        """True when the ring masses were formed without a fault."""
+        return self._native.equilibrium_done
+
+    @property
+    def negative_mass(self):
+        """``(body, ring, mass)`` of a negative-mass outcome, else None."""
+        if self.outcome != "negative-mass":
+            return None
+        return (self._native.negative_body, self._native.negative_ring, self._native.negative_omo)
+
     def __repr__(self):
         return "<tembrix2.Solution %s%s>" % (self.outcome, ": " + self.detail if self.detail else "")
+
+
+Solution.__doc__ = Solution.__doc__ % _fields_doc()
 
 
 def solve(parameters, radii=None, phases=None, threads=None):

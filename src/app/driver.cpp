@@ -1,8 +1,9 @@
-// The run: the phases in their one order, each exactly once. Every phase
-// evaluates each formula with its operands and brackets as written and adds
-// every sum one term at a time in its stated order, starting from 0.0 (the
-// README's "Arithmetic" section); the compiler flags keep it from contracting
-// or reordering any of it. That is what makes every output byte reproducible.
+// The run: the phase sequence with the run's files, each phase exactly once.
+// Every phase evaluates each formula with its operands and brackets as
+// written and adds every sum one term at a time in its stated order, starting
+// from 0.0 (the README's "Arithmetic" section); the compiler flags keep it
+// from contracting or reordering any of it. That is what makes every output
+// byte reproducible.
 #include "app/driver.h"
 
 #include <cstdint>
@@ -10,19 +11,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "equilibrium/circle_layout.h"
-#include "equilibrium/constants.h"
-#include "equilibrium/interaction_matrix.h"
-#include "equilibrium/refinement.h"
+#include "app/phase_sequence.h"
+#include "equilibrium/convergence_history.h"
 #include "equilibrium/ring_table.h"
-#include "equilibrium/scales.h"
-#include "initstate/barycentre.h"
-#include "initstate/body_radii.h"
-#include "initstate/code_units.h"
 #include "initstate/initial_state_file.h"
 #include "initstate/negative_mass_report.h"
-#include "initstate/placement.h"
-#include "initstate/tilt.h"
 #include "model/run_state.h"
 #include "parameters/parameter_file.h"
 #include "textio/arith_fault.h"
@@ -49,6 +42,39 @@ int end_run(int status) {
   return status;
 }
 
+// The run's files: the layout's through its units, the history chunks, the
+// ring table and the initial state; a raised fault ends the process after
+// every phase (and the unit layer ends it before any file is opened or
+// written after one).
+class RunFiles final : public PhaseFiles {
+ public:
+  bool finished(Phase phase, RunState& state) override {
+    check_arithmetic();
+    if (phase == Phase::ring_table) {
+      write_ring_table(state);
+      check_arithmetic();
+    } else if (phase == Phase::body_radii) {
+      write_initial_state(state);
+      check_arithmetic();
+    }
+    return true;
+  }
+  HistoryChunks history_chunks() override { return flush_history; }
+  bool negative_mass(const RunState& state, int b) override {
+    // A fault raised by the bodies before it still ends the run first, at
+    // the report's opening; the report replaces the set-up report.
+    report_negative_mass(state, b);
+    return true;
+  }
+  bool read_input(RunState& state, CircleFile which) override { return layout_.read_input(state, which); }
+  void offsets_formed(const RunState& state) override { layout_.offsets_formed(state); }
+  void radius_formed(const RunState& state, int k) override { layout_.radius_formed(state, k); }
+  void layout_done() override { layout_.layout_done(); }
+
+ private:
+  RunLayoutFiles layout_;
+};
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -65,38 +91,9 @@ int run(int argc, char** argv) {
   if (!counts_in_range(state.params)) return end_run(1);
   state.allocate_tables();
 
-  set_constants(state);
-  check_arithmetic();
-  lay_out_circles(state);
-  check_arithmetic();
-  set_scales(state);
-  check_arithmetic();
-  build_interaction_matrix(state);
-  check_arithmetic();
-  refine_solution(state);
-  check_arithmetic();
-  set_ring_masses(state);
-  check_arithmetic();
-  write_ring_table(state);
-  check_arithmetic();
-  set_code_units(state);
-  check_arithmetic();
-  place_bodies(state);
-  check_arithmetic();
-  tilt_bodies(state);
-  check_arithmetic();
-  move_to_barycentre(state);
-  check_arithmetic();
-  if (set_body_radii(state) == RadiiResult::negative_mass) {
-    // A fault raised by the bodies before it still ends the run first, at
-    // the report's opening; the report replaces the set-up report.
-    report_negative_mass(state, state.bodies.negative);
-    return end_run(1);
-  }
-  check_arithmetic();
-  write_initial_state(state);
-  check_arithmetic();
-  return end_run(0);
+  RunFiles files;
+  const SequenceEnd end = run_phase_sequence(state, files);
+  return end_run(end.how == SequenceEnd::How::completed ? 0 : 1);
 }
 
 }  // namespace tembrix

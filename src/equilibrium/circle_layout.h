@@ -2,38 +2,76 @@
 // of it (the phase files, the radii file and the set-up report).
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "model/run_state.h"
+#include "textio/byte_source.h"
+#include "textio/io_condition.h"
 
 namespace tembrix {
 
-// The run's layout: gives every circle its phase offset (the built-in
-// pattern, or the phase input file when iphf = 1; otherwise the offsets are
-// written to the phase output file), splits omtot into m0, mring and the
-// first estimate cmass(1), and gives every circle its radius (read from
-// fradii when iradf = 1, else computed from the rotation) while writing the
-// set-up report. Needs dphi, sring, grav, omega2 and third of the constants.
-// A short or unreadable input file ends the run through the unit layer's
-// failure path.
+// The two inputs of the layout: the phase input file (iphf = 1) gives
+// phi(k, 1), the radii file (iradf = 1) gives rad(k).
+enum class CircleFile { phases, radii };
+
+// Reads record k = 1..ncirc of a free-format input of (integer, real)
+// records into phi(k, 1) or rad(k), the integer of each record read and
+// discarded: the one reading of the layout's inputs. A null value or a slash
+// keeps the value the table held. Returns the condition of the first read
+// that fails (the values read before it kept), nothing when all were read.
+std::optional<IoCondition> read_circle_values(ByteSource& source, RunState& state, CircleFile which);
+
+// The phase output file's text (QxStrfi1.dat, written when iphf is not 1):
+// one record (k, phi(k, 1)) per circle, laid out by the run's records.
+std::string phase_output_text(const RunState& state);
+
+// What the layout does with files, beside its arithmetic: the run reads and
+// writes them through its units, a solve reads its inputs on its own and
+// writes nothing.
+class LayoutFiles {
+ public:
+  // Fills the table of which from its input file (read_circle_values);
+  // false ends the layout there (the run never returns: it ends on a failure).
+  virtual bool read_input(RunState& state, CircleFile which) = 0;
+  // The phase offsets of the pattern, formed when iphf is not 1.
+  virtual void offsets_formed(const RunState& state) = 0;
+  // Radius k formed (k = 1 first, then 2..ncirc in order), or read (all at
+  // once, k = 1..ncirc in order, after the input).
+  virtual void radius_formed(const RunState& state, int k) = 0;
+  // The layout complete.
+  virtual void layout_done() = 0;
+
+ protected:
+  ~LayoutFiles() = default;
+};
+
+// The layout: gives every circle its phase offset (the built-in pattern,
+// then the phase input file over it when iphf = 1), splits omtot into m0,
+// mring and the first estimate cmass(1), and gives every circle its radius
+// (read from fradii when iradf = 1, else computed from the rotation), with
+// files told of each step. Needs dphi, sring, grav, omega2 and third of the
+// constants. False when files ended it.
+bool lay_out_circles(RunState& state, LayoutFiles& files);
+
+// The run's files of the layout, through its units: the input read (a
+// failure ends the run), the phase output file written, the set-up report
+// opened at radius 1 and closed with the layout.
+class RunLayoutFiles final : public LayoutFiles {
+ public:
+  bool read_input(RunState& state, CircleFile which) override;
+  void offsets_formed(const RunState& state) override;
+  void radius_formed(const RunState& state, int k) override;
+  void layout_done() override;
+};
+
+// The run's layout: lay_out_circles with the run's files. The phase offsets
+// are written to the phase output file when they are not read, the set-up
+// report takes the mass split and every radius as soon as it is formed (so a
+// fault in a later radius leaves it holding exactly the records formed before
+// it). A short or unreadable input file ends the run through the unit
+// layer's failure path.
 void lay_out_circles(RunState& state);
-
-// The phase offsets of the built-in pattern, phi(k, 1): all 0.0 when
-// iphase = 1, otherwise even circles sit half an angular step ahead of their
-// odd neighbours. Touches no file.
-void set_phase_pattern(RunState& state);
-
-// Sets m0, mring and the first estimate cmass(1) from split_mass. Touches no file.
-void set_mass_split(RunState& state);
-
-// Receives each computed radius as soon as it is formed: k = 1 once rad(1) is
-// known, then k = 2..ncirc in order. The run writes the set-up report record
-// by record this way, so that a fault in a later radius leaves the report
-// holding exactly the records formed before it.
-using RadiusRecords = void (*)(const RunState& state, int k);
-
-// Computes rad(1) from the rotation and rad(k) = (rad(1) * k) * drad for
-// k = 2..ncirc, handing each to records (none when null). Needs the mass
-// split and sring, grav, omega2 and third of the constants. Touches no file.
-void compute_radii(RunState& state, RadiusRecords records);
 
 // The split of the total mass, kg: the central body m0 = fcen * omtot, the
 // rest mring = omtot - m0 for the circles, and the first estimate of one body's

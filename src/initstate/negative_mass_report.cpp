@@ -14,12 +14,11 @@ namespace {
 
 // The six items of the record of body b.
 std::array<Item, 6> record_items(const RunState& state, int b) {
-  // The 48-character title has two blanks before the program name and one after "***".
   return {
-      char_item("*05Qx Computing Error of Programm  Tembrix2 *** "),
-      char_item(" after terminal step the mass of body k = "),
+      char_item(negative_mass_title),
+      char_item(negative_mass_body_label),
       int_item(b),
-      char_item(" omo(k) = "),
+      char_item(negative_mass_omo_label),
       real_item(state.bodies.omo(b)),
       char_item(" is negative."),
   };

@@ -20,7 +20,7 @@ std::string_view name_of(const NameField& field) { return {field.data(), field.s
 // record order with its current value. The items refer to params' names.
 std::array<Item, 18> read_error_items(const RunParameters& p) {
   std::array<Item, 18> items{};
-  items[0] = char_item("*01Qx Error reading file Tembrix2.dat *** ");
+  items[0] = char_item(read_error_title);
   for (const ParameterField& f : parameter_table) {
     Item& item = items[static_cast<std::size_t>(f.line)];
     switch (f.kind) {
@@ -62,19 +62,25 @@ FieldStatus read_parameter_field(const ParameterField& field, std::string_view r
   return FieldStatus::invalid;
 }
 
-bool read_parameters(RunState& state) {
-  open_unit(unit_parameters, name_of(state.fpar), OpenMode::must_exist);
+int read_parameter_records(ByteSource& source, RunParameters& params) {
   std::string record;
   // Record order is field order; the first record that is missing (the end of
   // the file), fails to read or does not convert stops the reading, so that
   // field and every later one keep their initial values.
   for (const ParameterField& field : parameter_table) {
-    if (read_line(unit_parameters, record, record_columns_used) != LineStatus::ok ||
-        read_parameter_field(field, record, state.params) != FieldStatus::ok) {
-      // After a failure the file stays open; the end of the run closes it.
-      return false;
+    if (read_record_line(source, record, record_columns_used) != LineStatus::ok ||
+        read_parameter_field(field, record, params) != FieldStatus::ok) {
+      return field.line;
     }
   }
+  return 0;
+}
+
+bool read_parameters(RunState& state) {
+  open_unit(unit_parameters, name_of(state.fpar), OpenMode::must_exist);
+  UnitSource source(unit_parameters);
+  // After a failure the file stays open; the end of the run closes it.
+  if (read_parameter_records(source, state.params) != 0) return false;
   close_unit(unit_parameters);
   return true;
 }
@@ -94,15 +100,8 @@ std::string count_refusal(const RunParameters& p) {
 }
 
 bool read_parameter_text(std::string_view text, RunParameters& params) {
-  std::size_t at = 0;
-  for (const ParameterField& field : parameter_table) {
-    if (at >= text.size()) return false;  // the end of the file: no record left
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view record = text.substr(at, std::min(end - at, record_columns_used));
-    at = end + 1;
-    if (read_parameter_field(field, record, params) != FieldStatus::ok) return false;
-  }
-  return true;
+  TextSource source(text);
+  return read_parameter_records(source, params) == 0;
 }
 
 std::string read_error_record(const RunParameters& params) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/run_state.h"
+#include "textio/byte_source.h"
 #include "parameters/parameter_fields.h"
 #include "parameters/parameter_table.h"
 
@@ -14,6 +15,14 @@ namespace tembrix {
 // cannot be read (that field and the later ones keep their values, and the
 // file stays open). A missing file ends the run through fatal_io_error.
 bool read_parameters(RunState& state);
+
+// Reads the 17 records from source into params, record by record (records
+// end at a line feed, of which at most record_columns_used characters count;
+// a last record needs none): the one reading of the parameter file. Returns
+// 0 when all were read, else the line of the first record that is missing,
+// fails to read or does not convert (that field and the later ones keep
+// their values). Keeps the arithmetic fault flags.
+int read_parameter_records(ByteSource& source, RunParameters& params);
 
 // Reads the 17 records from the whole text of a parameter file into params,
 // record by record as read_parameters does (records end at a line feed; a
@@ -33,6 +42,9 @@ std::string count_refusal(const RunParameters& params);
 // Names always read. This is the conversion read_parameters applies to record
 // field.line; it touches no file and keeps the arithmetic fault flags.
 FieldStatus read_parameter_field(const ParameterField& field, std::string_view record, RunParameters& params);
+
+// The first item of the read-error record, its title.
+inline constexpr std::string_view read_error_title = "*01Qx Error reading file Tembrix2.dat *** ";
 
 // The read-error record as the console and the report file receive it (its
 // lines each ended by CR LF), with the current values of params.

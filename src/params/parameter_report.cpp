@@ -1,18 +1,11 @@
 #include "params/parameter_report.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <system_error>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <set>
 #include <string_view>
 
-#include "equilibrium/circle_layout.h"
-#include "equilibrium/constants.h"
-#include "model/run_state.h"
 #include "parameters/parameter_fields.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_table.h"
@@ -20,8 +13,9 @@
 #include "params/report_format.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
-#include "textio/fault_flags.h"
+#include "textio/byte_source.h"
 #include "textio/free_format_numbers.h"
+#include "textio/input_file.h"
 
 namespace tembrix::params {
 
@@ -30,6 +24,9 @@ namespace {
 // Metres in one astronomical unit (the IAU's exact definition of 2012).
 constexpr double metres_per_au = 149597870700.0;
 constexpr char end_of_file_code = 26;  // a code 26 inside a numeric field ends the file
+// Characters of a record that show reads and quotes: far more than the run's
+// columns, so the text past them is shown, and bounded, so a huge file is not.
+constexpr std::size_t quoted_record = 4096;
 
 // Fixed names of the run's own files, as the program's fixed names hold them.
 constexpr std::string_view parameter_file_name = "Tembrix2.dat";
@@ -95,7 +92,7 @@ class Reporter {
     }
     if (!read_error_) {
       check_values();
-      derive_set_up();
+      note_set_up();
       if (solve_ != SolveNotes::never) explain_solution();
     }
     std::stable_sort(report_.findings.begin(), report_.findings.end(), [](const Finding& a, const Finding& b) {
@@ -246,31 +243,14 @@ class Reporter {
     return opened_name(std::string_view(n.data(), n.size()));
   }
 
-  // Lines with something on them: a free-format record holds two values.
-  static std::size_t records_with_values(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::size_t count = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find_first_not_of(" \t\r,") != std::string::npos) ++count;
-    }
-    return count;
-  }
-
+  // A missing input file: the run creates it empty. What a file that exists
+  // does to the run the solve tells (note_set_up).
   void check_input_file(const ParameterField& f, const std::string& name, const std::string& what) {
-    const std::filesystem::path path = directory_ / name;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::exists(directory_ / name, ec)) {
       add(f, Severity::warning,
           "the " + what + " " + backquoted(name) + " does not exist in " + directory_.string() +
               ": the run creates it empty and ends with a read error (exit status 1) at its first record");
-      return;
-    }
-    const std::size_t count = records_with_values(path);
-    if (count < static_cast<std::size_t>(params_.ncirc)) {
-      add(f, Severity::warning,
-          "the " + what + " " + backquoted(name) + " holds " + std::to_string(count) + " records, fewer than the " +
-              std::to_string(params_.ncirc) + " circles: the run ends with a read error (exit status 1)");
     }
   }
 
@@ -389,34 +369,36 @@ class Reporter {
     }
   }
 
-  // The set-up values the program derives first, with its own functions.
-  void derive_set_up() {
+  // The set-up values the run forms first, asked of the solve up to the circle layout.
+  void note_set_up() {
     const RunParameters& p = params_;
-    if (p.ncirc < 1 || p.ncirc > max_circles || p.nbc < 1 || p.nbc > max_bodies_per_circle) return;
-    FaultFlagsGuard flags_kept;
-    clear_arithmetic_faults();
-    auto state = std::make_unique<RunState>();
-    state->params = p;
-    set_constants(*state);
-    const MassSplit split = split_mass(p);
-    const bool computed = p.iradf != 1;
-    const double rad1 = computed ? first_circle_radius(split.cmass1, split.m0, state->scales) : 0.0;
-    const double last = (rad1 * static_cast<double>(p.ncirc)) * p.drad;
-    if (raised_arithmetic_faults() != 0) {
+    if (!count_refusal(p).empty()) return;  // refused above, with the field
+    const solve::Solution s = solve::solve_until(solve::input_from_text(bytes_, directory_), Phase::circle_layout);
+    std::error_code ec;
+    if (s.outcome == solve::Outcome::read_error && !s.read_error_file.empty() &&
+        std::filesystem::exists(directory_ / s.read_error_file, ec)) {
+      const bool phases = s.read_error_file == phase_in_name;
+      add(field(phases ? "iphf" : "fradii"), Severity::warning,
+          std::string(phases ? "the phase file " : "the radii file ") + backquoted(s.read_error_file) +
+              " does not read as the run reads it: the run ends (exit status 1) with " + s.detail);
+    }
+    if (s.outcome == solve::Outcome::fault) {
       add_file(Severity::warning,
                "the set-up (rotation scales, mass split, radius of circle 1) raises an arithmetic fault: the run "
                "ends with a diagnostic on standard error and exit status 1");
       return;
     }
+    if (!s.split_done) return;
     const ParameterField& omtot = field("omtot");
-    add(omtot, Severity::note, "central mass m0 = fcen * omtot = " + number_text(split.m0) + " kg");
+    add(omtot, Severity::note, "central mass m0 = fcen * omtot = " + number_text(s.m0) + " kg");
     add(omtot, Severity::note,
-        "first body-mass estimate cmass(1) = (omtot - m0) / nbc = " + number_text(split.cmass1) + " kg");
-    if (!computed) return;
+        "first body-mass estimate cmass(1) = (omtot - m0) / nbc = " + number_text(s.first_estimate) + " kg");
+    if (p.iradf == 1 || !s.layout_done) return;
+    const double rad1 = s.radius.front();
     add(field("drad"), Severity::note,
         "radius of circle 1 = " + number_text(rad1) + " m = " + number_text(rad1 / metres_per_au) + " AU");
     if (p.ncirc >= 2) {
-      const double rad2 = (rad1 * 2.0) * p.drad;
+      const double rad2 = s.radius[1];
       if (rad2 <= rad1) {
         add(field("drad"), Severity::warning,
             "drad = " + number_text(p.drad) + " puts circle 2 (rad(2) = (rad(1) * 2) * drad = " + number_text(rad2) +
@@ -424,6 +406,7 @@ class Reporter {
                 "angle divide by zero, and circles that close ask for negative ring masses; drad above 0.5 keeps "
                 "every circle outside the one before");
       }
+      const double last = s.radius.back();
       add(field("drad"), Severity::note,
           "radius of circle " + std::to_string(p.ncirc) + " (the last) = (rad(1) * " + std::to_string(p.ncirc) +
               ") * drad = " + number_text(last) + " m = " + number_text(last / metres_per_au) + " AU");
@@ -528,10 +511,22 @@ ParameterReport show_parameters(const std::filesystem::path& file, SolveNotes so
   if (std::filesystem::is_directory(file, ec)) {
     throw ParameterFileError(file.string() + ": cannot read the parameter file: it is a directory");
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ParameterFileError(file.string() + ": cannot open the parameter file: " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ParameterFileError(file.string() + ": cannot read the parameter file");
+  InputFile in(file, file.filename().string(), OpenMode::must_exist);
+  if (in.open_failure()) {
+    throw ParameterFileError(file.string() + ": cannot open the parameter file: " +
+                             std::strerror(in.open_failure()->system_error));
+  }
+  // The records the run reads, each as much of it as show quotes: the run
+  // never reads past the last one, so neither does show, whatever follows.
+  std::string bytes;
+  std::string record;
+  for (std::size_t k = 0; k < parameter_table.size(); ++k) {
+    const LineStatus status = read_record_line(in, record, quoted_record);
+    if (status == LineStatus::error) throw ParameterFileError(file.string() + ": cannot read the parameter file");
+    if (status == LineStatus::end_of_file) break;
+    bytes += record;
+    bytes += '\n';
+  }
   const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
   return show_parameter_text(bytes, folder, solve);
 }

@@ -16,6 +16,7 @@
 #include "params/parameter_writer.h"
 #include "pybind/bindings.h"
 #include "pybind/interruptible.h"
+#include "solve/run_outcome.h"
 #include "solve/scan_cases.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
@@ -42,14 +43,8 @@ solve::SolveInput input_of(const Settings& settings, const std::optional<std::fi
     const params::ComposedFile composed = params::compose_parameter_file(settings, template_file, round);
     input = solve::input_from_text(composed.text, template_file ? template_file->parent_path() : ".");
   }
-  if (radii) {
-    input.radii = *radii;
-    input.radii_fault.clear();
-  }
-  if (phases) {
-    input.phases = *phases;
-    input.phase_fault.clear();
-  }
+  input.radii = radii;
+  input.phases = phases;
   return input;
 }
 
@@ -57,52 +52,18 @@ py::array_t<double> array_of(const std::vector<double>& values) {
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
-py::dict dict_of(const solve::Solution& s) {
-  py::dict d;
-  d["outcome"] = solve::outcome_name(s.outcome);
-  d["detail"] = s.detail;
-  d["phase"] = s.phase;
-  d["fault_flags"] = s.fault_flags;
-  d["negative_body"] = s.negative_body;
-  d["negative_ring"] = s.negative_ring;
-  d["negative_omo"] = s.negative_omo;
-  d["radius"] = array_of(s.radius);
-  d["body_mass"] = array_of(s.body_mass);
-  d["correction"] = array_of(s.correction);
-  d["xm"] = array_of(s.xm);
-  d["iterations"] = s.iterations;
-  d["last_change"] = s.last_change;
-  d["resmean"] = s.resmean;
-  d["last_record"] = s.last_record;
-  d["last_record_change"] = s.last_record_change;
-  d["m0"] = s.m0;
-  d["mtot"] = s.mtot;
-  d["central_share"] = s.central_share;
-  d["min_body_mass"] = s.min_body_mass;
-  d["lightest_ring"] = s.lightest_ring;
-  d["tunit"] = s.tunit;
-  d["runit"] = s.runit;
-  d["gfac"] = s.gfac;
-  d["lunit"] = s.lunit;
-  d["vunit"] = s.vunit;
-  d["densu"] = s.densu;
-  d["equilibrium_done"] = s.equilibrium_done;
-  d["ring_table"] = py::bytes(solve::ring_table_text(s));
-  return d;
-}
-
-py::dict solve_one(const Settings& settings, const std::optional<std::filesystem::path>& template_file,
+solve::Solution solve_one(const Settings& settings, const std::optional<std::filesystem::path>& template_file,
                    const Values& radii, const Values& phases, int threads) {
   solve::Solution solution;
   run_interruptible([&](const StopToken& stop) {
     solution = solve::solve(input_of(settings, template_file, radii, phases), threads, &stop);
   });
-  return dict_of(solution);
+  return solution;
 }
 
 // The summary columns of many cases: outcome, detail, min_body_mass, mtot,
-// central_share, iterations and the history's last record (number, measure),
-// one list each. The cases run on `threads` threads.
+// central_share, iterations, the history's last record (number, measure) and
+// the first negative body (number, ring, mass; 0 when none), one list each. The cases run on `threads` threads.
 py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<std::filesystem::path>& template_file,
                       const Values& radii, const Values& phases, int threads, bool round) {
   std::vector<solve::Solution> solutions;
@@ -112,7 +73,7 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
     for (const Settings& settings : cases) inputs.push_back(input_of(settings, template_file, radii, phases, round));
     solutions = solve::solve_cases(inputs, threads, nullptr, &stop);
   });
-  py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change;
+  py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body, ring, omo;
   for (const solve::Solution& s : solutions) {
     outcome.append(solve::outcome_name(s.outcome));
     detail.append(s.detail);
@@ -124,15 +85,61 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
     iterations.append(s.iterations);
     last_record.append(s.last_record);
     last_record_change.append(solve::as_printed(s.last_record_change));
+    body.append(s.negative_body);
+    ring.append(s.negative_ring);
+    omo.append(s.negative_omo);
   }
-  return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change);
+  return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body,
+                        ring, omo);
+}
+
+// "<doc> Unit: <unit>." as the docstring of a bound field.
+std::string field_doc(const char* doc, const char* unit) {
+  std::string text = doc;
+  if (*unit != '\0') text += std::string(" Unit: ") + unit + ".";
+  return text;
+}
+
+void bind_solution(py::module_& m) {
+  py::class_<solve::Solution> solution(m, "Solution",
+                                       "What a solve of one set-up finds, as a run of the same files would.");
+  solution.def_property_readonly(
+      "outcome", [](const solve::Solution& s) { return solve::outcome_name(s.outcome); },
+      "How the run of the same files ends: one of OUTCOMES.");
+#define TEMBRIX_BIND_SCALAR(type, field, unit, doc) \
+  solution.def_readonly(#field, &solve::Solution::field, field_doc(doc, unit).c_str());
+  TEMBRIX_SOLUTION_SCALARS(TEMBRIX_BIND_SCALAR)
+#undef TEMBRIX_BIND_SCALAR
+#define TEMBRIX_BIND_ARRAY(field, unit, doc)                                                            \
+  solution.def_property_readonly(                                                                      \
+      #field, [](const solve::Solution& s) { return array_of(s.field); }, field_doc(doc, unit).c_str());
+  TEMBRIX_SOLUTION_ARRAYS(TEMBRIX_BIND_ARRAY)
+#undef TEMBRIX_BIND_ARRAY
+  solution.def_property_readonly(
+      "ring_table", [](const solve::Solution& s) { return py::bytes(solve::ring_table_text(s)); },
+      "The ring table QxNcRMEr.dat that a run of the same files writes, laid out by the program's own record "
+      "writer (empty when the solve ended before the ring masses).");
+  const std::vector<std::string> outcomes = solve::outcome_names();
+  py::tuple names(outcomes.size());
+  for (std::size_t i = 0; i < outcomes.size(); ++i) names[i] = outcomes[i];
+  m.attr("OUTCOMES") = names;
 }
 
 }  // namespace
 
 void bind_solve(py::module_& m) {
+  bind_solution(m);
+  m.def(
+      "run_outcome",
+      [](int status, const py::bytes& console, const py::bytes& errors, const std::filesystem::path& folder) {
+        return solve::run_outcome(status, std::string(console), std::string(errors), folder);
+      },
+      py::arg("status"), py::arg("console"), py::arg("errors"), py::arg("folder"),
+      "How a finished run in folder ended: a Solution with the outcome and its details as a solve names them.");
+  m.def("ring_of_body", &solve::ring_of_body, py::arg("body"), py::arg("nbc"),
+        "The ring of a body (1 is the central body, ring 0) of a set-up of nbc bodies per circle.");
   m.def("solve", &solve_one, py::arg("settings"), py::arg("template_file"), py::arg("radii"), py::arg("phases"),
-        py::arg("threads"), "The solve of one set-up: a dict of its outcome and values.");
+        py::arg("threads"), "The solve of one set-up: its Solution.");
   m.def("solve_batch", &solve_batch, py::arg("cases"), py::arg("template_file"), py::arg("radii"),
         py::arg("phases"), py::arg("threads"), py::arg("round"),
         "The solves of many set-ups: the summary columns.");

@@ -11,15 +11,23 @@ namespace tembrix::solve {
 
 const char* outcome_name(Outcome outcome) {
   switch (outcome) {
-    case Outcome::ok: return "ok";
-    case Outcome::negative_mass: return "negative-mass";
-    case Outcome::negative_total_mass: return "negative-total-mass";
-    case Outcome::fault: return "fault";
-    case Outcome::refused: return "refused";
-    case Outcome::read_error: return "read-error";
+#define TEMBRIX_OUTCOME_CASE(id, name, meaning) \
+  case Outcome::id: return name;
+    TEMBRIX_OUTCOMES(TEMBRIX_OUTCOME_CASE)
+#undef TEMBRIX_OUTCOME_CASE
   }
   return "fault";
 }
+
+std::vector<std::string> outcome_names() {
+  return {
+#define TEMBRIX_OUTCOME_NAME(id, name, meaning) name,
+      TEMBRIX_OUTCOMES(TEMBRIX_OUTCOME_NAME)
+#undef TEMBRIX_OUTCOME_NAME
+  };
+}
+
+int ring_of_body(int b, int nbc) { return b < 2 || nbc < 1 ? 0 : (b - 2) / nbc + 1; }
 
 double as_printed(double value) {
   char text[max_real_text + 1] = {};

@@ -1,5 +1,6 @@
 // What a solve finds: the outcome with its cause, and the values of every
-// phase that ran.
+// phase that ran. Each outcome and each field is listed once here; the
+// Python binding and its docstrings are made from these lists.
 #pragma once
 
 #include <cstdint>
@@ -8,56 +9,84 @@
 
 namespace tembrix::solve {
 
-// How a solve (and the run of the same files) ends.
+// How a solve (and the run of the same files) ends: X(enumerator, name, meaning).
+#define TEMBRIX_OUTCOMES(X)                                                                                      \
+  X(ok, "ok", "the run writes its initial state")                                                              \
+  X(negative_mass, "negative-mass", "a body of negative mass: the run reports it and writes no initial state") \
+  X(negative_total_mass, "negative-total-mass",                                                                \
+    "the bodies' masses sum to a negative total: the run ends in an arithmetic fault")                        \
+  X(read_error, "read-error", "an input file does not read: the run ends with its read-error message")         \
+  X(refused, "refused", "ncirc or nbc outside the table limits: the run refuses them")                         \
+  X(fault, "fault", "any other arithmetic fault: the run ends with its diagnostic")
+
 enum class Outcome {
-  ok,                   // the run writes its initial state
-  negative_mass,        // a body of negative mass: the run reports it and writes no initial state
-  negative_total_mass,  // the bodies' masses sum to a negative total: the run ends in an arithmetic fault
-  fault,                // any other arithmetic fault (or an input file the run cannot read)
-  refused,              // ncirc or nbc outside the table limits
-  read_error,           // the parameter file does not read
+#define TEMBRIX_OUTCOME_ENUMERATOR(id, name, meaning) id,
+  TEMBRIX_OUTCOMES(TEMBRIX_OUTCOME_ENUMERATOR)
+#undef TEMBRIX_OUTCOME_ENUMERATOR
 };
 
-// The outcome as the Python package and the sweep name it: "ok", "negative-mass", ...
+// The outcome as the Python package, the scan and the sweep name it: "ok", "negative-mass", ...
 const char* outcome_name(Outcome outcome);
+
+// The outcomes' names in the order of TEMBRIX_OUTCOMES.
+std::vector<std::string> outcome_names();
+
+// The scalar fields of a solution: X(type, field, unit, doc). Unit "" for a
+// text or a count, "1" for a dimensionless value.
+#define TEMBRIX_SOLUTION_SCALARS(X)                                                                            \
+  X(std::string, detail, "",                                                                                   \
+    "The cause in words, empty for ok: the run's own message for negative-mass, read-error and refused; "      \
+    "the total for negative-total-mass (\"-3.1e31 kg\"); the phase and the fault for fault.")                  \
+  X(std::string, phase, "", "The phase a fault rose in (\"\" when none did).")                                 \
+  X(int, fault_flags, "", "The fault flags raised (FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0 when none.")    \
+  X(int, negative_body, "", "negative-mass: the first body of negative mass (1 is the central body).")         \
+  X(int, negative_ring, "", "negative-mass: its circle (0 for the central body).")                             \
+  X(double, negative_omo, "1", "negative-mass: its mass, a fraction of mtot (code units).")                    \
+  X(std::string, read_error_file, "", "read-error: the file as the run names it.")                             \
+  X(int, read_error_line, "",                                                                                  \
+    "read-error: the line of that file the read failed on (the record of the parameter file; 0 when the "     \
+    "file did not open).")                                                                                     \
+  X(std::int64_t, iterations, "", "Residuals formed by the refinement.")                                      \
+  X(double, last_change, "1", "The refinement's last change measure.")                                        \
+  X(double, resmean, "1", "Its residual measure at the end.")                                                 \
+  X(std::int64_t, last_record, "", "The number of the history files' last record (0: none).")                 \
+  X(double, last_record_change, "1", "Its measure.")                                                          \
+  X(double, m0, "kg", "The central mass.")                                                                    \
+  X(double, first_estimate, "kg", "The layout's first estimate of a body mass, cmass(1) = (omtot - m0) / nbc.") \
+  X(double, mtot, "kg", "The total mass (m0 plus nbc times every body mass).")                                \
+  X(double, central_share, "1", "m0 / mtot.")                                                                 \
+  X(double, min_body_mass, "kg", "The lightest body mass of any circle.")                                     \
+  X(int, lightest_ring, "", "The first circle of that mass.")                                                 \
+  X(double, tunit, "1/s", "The rotation's time scale.")                                                       \
+  X(double, runit, "m", "The reference radius.")                                                              \
+  X(double, gfac, "1", "The gravity factor of the scales.")                                                   \
+  X(double, lunit, "m", "The code length unit.")                                                              \
+  X(double, vunit, "s/m", "The code velocity of 1 m/s.")                                                      \
+  X(double, densu, "1", "The density in code units.")                                                         \
+  X(bool, split_done, "", "The mass split was formed without a fault: m0 and first_estimate hold it.")           \
+  X(bool, layout_done, "", "The circle layout ran without a fault: radius holds every circle's radius.")       \
+  X(bool, equilibrium_done, "", "The ring masses were formed without a fault.")
+
+// The fields per circle k = 1..ncirc, at index k-1, as far as the phases ran: X(field, unit, doc).
+#define TEMBRIX_SOLUTION_ARRAYS(X)                                                                  \
+  X(radius, "m", "rad(k): the radius of each circle.")                                               \
+  X(body_mass, "kg", "cmass(k): the ring table's body mass (empty until the ring masses are formed).") \
+  X(correction, "1", "dxm(k): the ring table's last correction.")                                    \
+  X(xm, "1", "The solution: cmass(k) / omtot.")
 
 struct Solution {
   Outcome outcome = Outcome::ok;
-  // The cause in words, empty for ok: the run's own message for negative_mass,
-  // read_error and refused; the total for negative_total_mass ("-3.1e31 kg");
-  // the phase and the fault for fault.
-  std::string detail;
-  std::string phase;       // the phase a fault rose in ("" when none did)
-  int fault_flags = 0;     // the fault flags raised (FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW)
-  int negative_body = 0;   // negative_mass: the first body of negative mass (1 the central body)
-  int negative_ring = 0;   // negative_mass: its circle (0 for the central body)
-  double negative_omo = 0.0;  // negative_mass: its mass, a fraction of mtot
-
-  // Per circle k = 1..ncirc at index k-1, as far as the phases ran.
-  std::vector<double> radius;      // rad(k), metres
-  std::vector<double> body_mass;   // cmass(k), kg: the ring table's body mass
-  std::vector<double> correction;  // dxm(k): the ring table's last correction
-  std::vector<double> xm;          // the solution: cmass(k) / omtot
-
-  std::int64_t iterations = 0;  // residuals formed by the refinement
-  double last_change = 0.0;     // the refinement's last change measure
-  double resmean = 0.0;         // its residual measure at the end
-  std::int64_t last_record = 0;      // the number of the history files' last record (0: none)
-  double last_record_change = 0.0;   // its measure
-  double m0 = 0.0;              // central mass, kg
-  double mtot = 0.0;            // total mass, kg (m0 plus nbc times every body mass)
-  double central_share = 0.0;   // m0 / mtot
-  double min_body_mass = 0.0;   // the lightest body mass of any circle, kg
-  int lightest_ring = 0;        // the first circle of that mass
-  // Scales and code units.
-  double tunit = 0.0;  // 1/s
-  double runit = 0.0;  // m
-  double gfac = 0.0;
-  double lunit = 0.0;  // m
-  double vunit = 0.0;  // code velocity of 1 m/s
-  double densu = 0.0;
-  bool equilibrium_done = false;  // the ring masses were formed without a fault
+#define TEMBRIX_SOLUTION_SCALAR_MEMBER(type, field, unit, doc) type field{};
+  TEMBRIX_SOLUTION_SCALARS(TEMBRIX_SOLUTION_SCALAR_MEMBER)
+#undef TEMBRIX_SOLUTION_SCALAR_MEMBER
+#define TEMBRIX_SOLUTION_ARRAY_MEMBER(field, unit, doc) std::vector<double> field;
+  TEMBRIX_SOLUTION_ARRAYS(TEMBRIX_SOLUTION_ARRAY_MEMBER)
+#undef TEMBRIX_SOLUTION_ARRAY_MEMBER
 };
+
+// The ring of body b of a set-up of nbc bodies per circle: body 1 is the
+// central body (ring 0), body j of circle r is body 1 + (r - 1) * nbc + j.
+int ring_of_body(int b, int nbc);
 
 // The ring table a run of the same files writes (QxNcRMEr.dat): one record
 // per circle k, rad(k), cmass(k), dxm(k), laid out by the run's own records;

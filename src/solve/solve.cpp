@@ -3,22 +3,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "equilibrium/circle_layout.h"
-#include "equilibrium/constants.h"
-#include "equilibrium/matrix_build.h"
-#include "equilibrium/refinement.h"
-#include "equilibrium/ring_table.h"
-#include "equilibrium/scales.h"
-#include "initstate/barycentre.h"
-#include "initstate/body_radii.h"
-#include "initstate/code_units.h"
 #include "initstate/negative_mass_report.h"
-#include "initstate/placement.h"
-#include "initstate/tilt.h"
 #include "model/run_state.h"
 #include "parameters/parameter_file.h"
 #include "textio/fault_flags.h"
+#include "textio/free_format_numbers.h"
+#include "textio/input_file.h"
 
 namespace tembrix::solve {
 
@@ -44,45 +37,157 @@ std::string one_line(const std::string& record) {
   return text;
 }
 
-class Phases {
- public:
-  Phases(RunState& state, Solution& out) : state_(state), out_(out) {}
+std::vector<double> first(const OneBasedVector<double>& table, int n) {
+  return {table.begin() + 1, table.begin() + 1 + n};
+}
 
+// The solve's files: the inputs read outside the unit table, nothing written,
+// and after every phase its values kept and its faults turned into the outcome.
+class SolveFiles final : public PhaseFiles {
+ public:
+  SolveFiles(const SolveInput& input, Phase last, Solution& out) : input_(input), last_(last), out_(out) {}
+
+  bool finished(Phase phase, RunState& state) override {
+    const CircleTables& c = state.circles;
+    const int n = state.params.ncirc;
+    if (phase == Phase::scales) {
+      out_.tunit = state.scales.tunit;
+      out_.runit = state.scales.runit;
+      out_.gfac = state.scales.gfac;
+    } else if (phase == Phase::code_units) {
+      out_.lunit = state.scales.lunit;
+      out_.vunit = state.scales.vunit;
+      out_.densu = state.scales.densu;
+      if (raised_arithmetic_faults() != 0 && state.mtot < 0.0) {
+        // The cube root of the negative total is the run's arithmetic fault.
+        clean(phase);
+        out_.outcome = Outcome::negative_total_mass;
+        out_.detail = short_real(state.mtot) + " kg";
+        return false;
+      }
+    }
+    if (!clean(phase)) return false;
+    if (phase == Phase::circle_layout) {
+      out_.radius = first(c.rad, n);
+      keep_split(state);
+      out_.layout_done = true;
+    } else if (phase == Phase::ring_table) {
+      keep_equilibrium(state);
+    }
+    return phase != last_;
+  }
+
+  HistoryChunks history_chunks() override { return nullptr; }
+
+  bool negative_mass(const RunState& state, int b) override {
+    // The run's report opens only if no fault rose on the bodies before it.
+    if (!clean(Phase::body_radii)) return false;
+    out_.outcome = Outcome::negative_mass;
+    out_.negative_body = b;
+    out_.negative_ring = ring_of_body(b, state.params.nbc);
+    out_.negative_omo = state.bodies.omo(b);
+    out_.detail = one_line(negative_mass_record(state, b));
+    return true;
+  }
+
+  bool read_input(RunState& state, CircleFile which) override {
+    // The run opens no file after a fault.
+    if (!clean(Phase::circle_layout)) return false;
+    const bool phases = which == CircleFile::phases;
+    if (!phases) keep_split(state);  // the radii are read after the split
+    const NameField& field = phases ? state.fphin : state.params.fradii;
+    std::string name = trimmed(std::string_view(field.data(), field.size()));
+    if (const auto& given = phases ? input_.phases : input_.radii) return take_given(state, which, *given, name);
+    if (name.empty()) {
+      // The run takes a blank name from its command line or console, which a solve has not.
+      return read_failed(InputFailure{IoOperation::read, IoCondition::name_missing, "", 0, 0});
+    }
+    if (!phases && state.params.iphf != 1 && same_file(name, trimmed({state.fphout.data(), state.fphout.size()}))) {
+      // The run reads back the phase output file it has just written.
+      const std::string written = phase_output_text(state);
+      TextSource source(written);
+      if (const auto fault = read_circle_values(source, state, which)) {
+        int line = 1;
+        for (char ch : written) line += ch == '\n' ? 1 : 0;
+        return read_failed(InputFailure{IoOperation::read, *fault, name, line, 0});
+      }
+      return true;
+    }
+    InputFile file(input_.folder / name, name, OpenMode::create_or_open);
+    if (file.open_failure()) return read_failed(*file.open_failure());
+    if (const auto fault = read_circle_values(file, state, which)) return read_failed(file.failure(*fault));
+    return true;
+  }
+  void offsets_formed(const RunState&) override {}
+  void radius_formed(const RunState&, int) override {}
+  void layout_done() override {}
+
+ private:
   // True when no fault flag is raised; otherwise records the fault of phase.
-  bool clean(const char* phase) {
+  bool clean(Phase phase) {
     const int flags = raised_arithmetic_faults();
     if (flags == 0) return true;
     out_.outcome = Outcome::fault;
-    out_.phase = phase;
+    out_.phase = phase_name(phase);
     out_.fault_flags = flags;
-    out_.detail = std::string("arithmetic fault in the ") + phase + ": " + arithmetic_fault_name(flags);
+    out_.detail = std::string("arithmetic fault in the ") + phase_name(phase) + ": " + arithmetic_fault_name(flags);
     return false;
   }
 
-  // An input file the run cannot read to its end ends the run before later phases.
-  bool file_gives(const std::vector<double>& values, const std::string& fault, const char* what) {
-    if (values.size() >= static_cast<std::size_t>(state_.params.ncirc)) return true;
-    out_.outcome = Outcome::fault;
-    out_.phase = "circle layout";
-    out_.detail = std::string("the ") + what + " ends after " + std::to_string(values.size()) + " of " +
-                  std::to_string(state_.params.ncirc) + " values" + (fault.empty() ? "" : ": " + fault);
+  bool read_failed(const InputFailure& failure) {
+    out_.outcome = Outcome::read_error;
+    out_.read_error_file = failure.name;
+    out_.read_error_line = failure.line;
+    out_.detail = failure.message();
     return false;
   }
 
-  void keep_equilibrium() {
-    const CircleTables& c = state_.circles;
-    const auto n = static_cast<std::size_t>(state_.params.ncirc);
-    out_.radius.assign(c.rad.begin() + 1, c.rad.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-    out_.body_mass.assign(c.cmass.begin() + 1, c.cmass.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-    out_.correction.assign(c.dxm.begin() + 1, c.dxm.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-    out_.xm.assign(c.xm.begin() + 1, c.xm.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-    out_.resmean = state_.system.resmean;
-    out_.m0 = state_.m0;
-    out_.mtot = state_.mtot;
-    out_.central_share = state_.m0 / state_.mtot;
+  // Values given in place of the file: as many as the file's records, the
+  // end of a short file after the last.
+  bool take_given(RunState& state, CircleFile which, const std::vector<double>& values, const std::string& name) {
+    const int n = state.params.ncirc;
+    for (int k = 1; k <= n; ++k) {
+      if (static_cast<std::size_t>(k) > values.size()) {
+        return read_failed(InputFailure{IoOperation::read, IoCondition::end_of_file, name, k, 0});
+      }
+      const double v = values[static_cast<std::size_t>(k - 1)];
+      (which == CircleFile::phases ? state.circles.phi(k, 1) : state.circles.rad(k)) = v;
+    }
+    return true;
+  }
+
+  // True when the names reach one file of the run's folder.
+  bool same_file(const std::string& a, const std::string& b) const {
+    if (a == b) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(input_.folder / a, input_.folder / b, ec);
+  }
+
+  static std::string trimmed(std::string_view name) {
+    name = name.substr(0, name.find('\0'));
+    const std::size_t from = name.find_first_not_of(' ');
+    if (from == std::string_view::npos) return {};
+    return std::string(name.substr(from, name.find_last_not_of(' ') - from + 1));
+  }
+
+  void keep_split(const RunState& state) {
+    out_.m0 = state.m0;
+    out_.first_estimate = state.circles.cmass(1);
+    out_.split_done = true;
+  }
+
+  void keep_equilibrium(const RunState& state) {
+    const CircleTables& c = state.circles;
+    const int n = state.params.ncirc;
+    out_.body_mass = first(c.cmass, n);
+    out_.correction = first(c.dxm, n);
+    out_.xm = first(c.xm, n);
+    out_.resmean = state.system.resmean;
+    out_.mtot = state.mtot;
+    out_.central_share = state.m0 / state.mtot;
     out_.lightest_ring = 1;
     out_.min_body_mass = c.cmass(1);
-    for (int k = 2; k <= state_.params.ncirc; ++k) {
+    for (int k = 2; k <= n; ++k) {
       if (c.cmass(k) < out_.min_body_mass) {
         out_.min_body_mass = c.cmass(k);
         out_.lightest_ring = k;
@@ -91,95 +196,10 @@ class Phases {
     out_.equilibrium_done = true;
   }
 
-  void keep_scales() {
-    const ReferenceScales& s = state_.scales;
-    out_.tunit = s.tunit;
-    out_.runit = s.runit;
-    out_.gfac = s.gfac;
-  }
-
- private:
-  RunState& state_;
+  const SolveInput& input_;
+  Phase last_;
   Solution& out_;
 };
-
-void run_phases(const SolveInput& in, int matrix_threads, RunState& state, Solution& out) {
-  Phases phases(state, out);
-  const RunParameters& p = state.params;
-  CircleTables& c = state.circles;
-
-  set_constants(state);
-  if (!phases.clean("constants")) return;
-
-  set_phase_pattern(state);
-  if (p.iphf == 1) {
-    if (!phases.file_gives(in.phases, in.phase_fault, "phase file")) return;
-    for (int k = 1; k <= p.ncirc; ++k) c.phi(k, 1) = in.phases[static_cast<std::size_t>(k - 1)];
-  }
-  set_mass_split(state);
-  if (p.iradf == 1) {
-    // The run opens the radii file only after the split: a fault there comes first.
-    if (!phases.clean("circle layout")) return;
-    if (!phases.file_gives(in.radii, in.radii_fault, "radii file")) return;
-    for (int k = 1; k <= p.ncirc; ++k) c.rad(k) = in.radii[static_cast<std::size_t>(k - 1)];
-  } else {
-    compute_radii(state, nullptr);
-  }
-  if (!phases.clean("circle layout")) return;
-
-  set_scales(state);
-  phases.keep_scales();
-  if (!phases.clean("scales")) return;
-  const int threads = matrix_threads > 0 ? matrix_threads : matrix_thread_count(p.ncirc, p.nbc);
-  build_interaction_matrix_threads(state, threads);
-  if (!phases.clean("interaction matrix")) return;
-  const RefinementEnd end = refine_solution(state, nullptr);
-  out.iterations = end.iterations;
-  out.last_change = end.last_change;
-  out.last_record = end.last_record;
-  out.last_record_change = end.last_record_change;
-  if (!phases.clean("refinement")) return;
-  set_ring_masses(state);
-  if (!phases.clean("ring table")) return;
-  phases.keep_equilibrium();
-
-  // No later phase reads the system: its memory goes before the bodies take theirs,
-  // so that a solve never holds more than a run.
-  state.system.amat = ColumnMatrix{};
-  state.system.bmat = ColumnMatrix{};
-  state.allocate_body_tables();
-  set_code_units(state);
-  out.lunit = state.scales.lunit;
-  out.vunit = state.scales.vunit;
-  out.densu = state.scales.densu;
-  if (!phases.clean("code units")) {
-    if (state.mtot < 0.0) {
-      // The cube root of the negative total is the run's arithmetic fault.
-      out.outcome = Outcome::negative_total_mass;
-      out.detail = short_real(state.mtot) + " kg";
-    }
-    return;
-  }
-  place_bodies(state);
-  if (!phases.clean("placement")) return;
-  tilt_bodies(state);
-  if (!phases.clean("tilt")) return;
-  move_to_barycentre(state);
-  if (!phases.clean("barycentre")) return;
-  if (set_body_radii(state) == RadiiResult::negative_mass) {
-    // The run's report opens only if no fault rose on the bodies before it.
-    if (!phases.clean("body radii")) return;
-    const int b = state.bodies.negative;
-    out.outcome = Outcome::negative_mass;
-    out.negative_body = b;
-    out.negative_ring = b < 2 ? 0 : (b - 2) / p.nbc + 1;
-    out.negative_omo = state.bodies.omo(b);
-    out.detail = one_line(negative_mass_record(state, b));
-    return;
-  }
-  if (!phases.clean("body radii")) return;
-  out.outcome = Outcome::ok;
-}
 
 }  // namespace
 
@@ -201,14 +221,16 @@ std::string short_real(double value) {
   return mantissa + "e" + sign + exponent;
 }
 
-Solution solve(const SolveInput& input, int matrix_threads, const StopToken* stop) {
+Solution solve_until(const SolveInput& input, Phase last, int matrix_threads, const StopToken* stop) {
   // The caller's flags come back when the solve ends; the solve starts clean.
   const FaultFlagsGuard callers_flags;
   clear_arithmetic_faults();
   Solution out;
   if (input.read_error) {
     out.outcome = Outcome::read_error;
-    out.detail = *input.read_error;
+    out.detail = input.read_error->message;
+    out.read_error_file = input.read_error->file;
+    out.read_error_line = input.read_error->line;
     return out;
   }
   if (const std::string refusal = count_refusal(input.params); !refusal.empty()) {
@@ -218,13 +240,23 @@ Solution solve(const SolveInput& input, int matrix_threads, const StopToken* sto
   }
   // The tables of a large set-up are too big for a thread's stack.
   auto state = std::make_unique<RunState>();
+  set_fixed_names(*state);
   state->params = input.params;
   state->stop = stop;
   state->allocate_circle_tables();
-  run_phases(input, matrix_threads, *state, out);
+  SolveFiles files(input, last, out);
+  const SequenceEnd end = run_phase_sequence(*state, files, matrix_threads);
+  out.iterations = end.refinement.iterations;
+  out.last_change = end.refinement.last_change;
+  out.last_record = end.refinement.last_record;
+  out.last_record_change = end.refinement.last_record_change;
   return out;
 }
 
-std::string read_error_line(const RunParameters& params) { return one_line(read_error_record(params)); }
+Solution solve(const SolveInput& input, int matrix_threads, const StopToken* stop) {
+  return solve_until(input, Phase::body_radii, matrix_threads, stop);
+}
+
+std::string read_error_message(const RunParameters& params) { return one_line(read_error_record(params)); }
 
 }  // namespace tembrix::solve

@@ -1,33 +1,21 @@
-// What a run in a folder would read, for a solve of the same files.
+// What a run in a folder would read, for a solve of the same files: the
+// parameter file through the run's own record reader, streamed.
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "solve/solve.h"
 
 namespace tembrix::solve {
 
-// The reals of the first count records of free-format text (an integer, then
-// a real, each record; the integer discarded), read as the run reads its radii
-// and phase files. Stops at the first read that fails, naming the condition in fault.
-struct RecordReals {
-  std::vector<double> values;
-  std::string fault;  // empty when count values were read
-};
-RecordReals read_record_reals(std::string_view text, int count);
-
-// The parameters of a parameter file's text, and the radii file (when
-// iradf = 1) and the phase input file QxStrfi0.dat (when iphf = 1) of folder,
-// read as a run in that folder reads them.
+// The parameters of a parameter file's text; the radii and phase files are
+// read from folder when the solve comes to them.
 SolveInput input_from_text(std::string_view parameter_text, const std::filesystem::path& folder);
 
-// The parameter file, and beside it the radii file (when iradf = 1) and the
-// phase input file QxStrfi0.dat (when iphf = 1), read as a run in that folder
-// reads them. Throws std::runtime_error when the parameter file cannot be
-// opened (the run ends with a diagnostic there).
+// The parameter file, read record by record as the run reads Tembrix2.dat
+// (a file that does not open is the run's OPEN message naming it), its folder
+// the run's folder.
 SolveInput read_solve_input(const std::filesystem::path& parameter_file);
 
 }  // namespace tembrix::solve

@@ -11,9 +11,10 @@ namespace tembrix {
 
 namespace {
 
-// Pseudo-characters of the scanner: both lie outside the byte range.
-constexpr int end_of_record = -2;
-constexpr int end_of_file = -1;
+// Pseudo-characters of the scanner: all lie outside the byte range.
+constexpr int end_of_file = ByteSource::end_of_input;
+constexpr int read_failure = ByteSource::read_failure;
+constexpr int end_of_record = -3;
 
 enum class Separator { blank, comma, slash };
 
@@ -28,7 +29,7 @@ class ValueScanner {
   int next_char();
   std::optional<IoCondition> scan_value();
   std::optional<IoCondition> store(const ReadTarget& target) const;
-  void finish_record();
+  std::optional<IoCondition> finish_record();
 
   ByteSource& source_;
   bool at_record_start_ = true;           // every operation starts on a fresh record
@@ -41,16 +42,20 @@ class ValueScanner {
 // The next character of the current record, end_of_record once its line feed
 // (or a carriage return, whose rest of the record is passed over) is met, and
 // end_of_file when the file ends at the start of a record. A last record
-// without a line feed ends where the file ends.
+// without a line feed ends where the file ends. A failed read is read_failure.
 int ValueScanner::next_char() {
   int c = source_.next();
+  if (c == read_failure) return c;
   if (c == end_of_file) {
     if (at_record_start_) return end_of_file;
     at_record_start_ = true;
     return end_of_record;
   }
   if (c == '\r') {
-    while (c != '\n' && c != end_of_file) c = source_.next();
+    while (c != '\n' && c != end_of_file) {
+      c = source_.next();
+      if (c == read_failure) return c;
+    }
     c = '\n';
   }
   at_record_start_ = c == '\n';
@@ -63,6 +68,7 @@ std::optional<IoCondition> ValueScanner::scan_value() {
   for (;;) {
     const int c = next_char();
     if (c == end_of_file) return IoCondition::end_of_file;
+    if (c == read_failure) return IoCondition::read_failed;
     if (c == end_of_record || c == ' ' || c == '\t') {
       if (length_ == 0 && pending_ == 0) continue;  // blanks before a value, empty records
       last_ = Separator::blank;
@@ -110,11 +116,13 @@ std::optional<IoCondition> ValueScanner::store(const ReadTarget& target) const {
 }
 
 // Passes over the rest of the current record, line feed included.
-void ValueScanner::finish_record() {
-  if (at_record_start_) return;
+std::optional<IoCondition> ValueScanner::finish_record() {
+  if (at_record_start_) return std::nullopt;
   for (int c = source_.next(); c != '\n' && c != end_of_file; c = source_.next()) {
+    if (c == read_failure) return IoCondition::read_failed;
   }
   at_record_start_ = true;
+  return std::nullopt;
 }
 
 std::optional<IoCondition> ValueScanner::read(std::span<const ReadTarget> targets) {
@@ -128,8 +136,7 @@ std::optional<IoCondition> ValueScanner::read(std::span<const ReadTarget> target
     if (auto fault = store(target)) return fault;
     if (last_ == Separator::slash) break;
   }
-  finish_record();
-  return std::nullopt;
+  return finish_record();
 }
 
 }  // namespace

@@ -6,26 +6,18 @@
 #include <optional>
 #include <span>
 
+#include "textio/byte_source.h"
 #include "textio/free_format_input.h"
-#include "textio/units.h"
+#include "textio/io_condition.h"
 
 namespace tembrix {
-
-// A sequential source of bytes: next() gives 0..255, or -1 at the end of the
-// file (and again on every later call).
-class ByteSource {
- public:
-  virtual int next() = 0;
-
- protected:
-  ~ByteSource() = default;
-};
 
 // One read operation from the start of a record: fills the targets in order,
 // honouring separators, nulls, repeat counts and the slash, and leaves the
 // source at the start of the record after the last one it touched. Returns
 // nothing on success, else the condition of the first fault (the targets
-// filled before it keep their new values, the one in fault is unchanged).
+// filled before it keep their new values, the one in fault is unchanged); a
+// read the source fails is read_failed.
 std::optional<IoCondition> scan_values(ByteSource& source, std::span<const ReadTarget> targets);
 
 }  // namespace tembrix

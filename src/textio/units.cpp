@@ -77,7 +77,7 @@ void start_writing(TextUnit& u) {
   if (u.regular && (::ftruncate(u.fd, 0) != 0 || ::lseek(u.fd, 0, SEEK_SET) < 0))
     fatal_io_error(IoOperation::write, u.number, IoCondition::write_failed);
   u.written = true;
-  u.in_pos = u.in_len = 0;
+  u.in.forget();
 }
 
 void flush(TextUnit& u) {
@@ -97,17 +97,7 @@ TextUnit& unit_for_writing(int unit) {
 }
 
 // Next byte of u, -1 at the end of the file, -2 when the system fails the read.
-int next_byte(TextUnit& u) {
-  if (u.in_pos == u.in_len) {
-    if (!u.in) u.in = std::make_unique<char[]>(read_block);
-    const long got = read_some(u.fd, u.in.get(), read_block);
-    if (got < 0) return -2;
-    if (got == 0) return -1;
-    u.in_pos = 0;
-    u.in_len = static_cast<std::size_t>(got);
-  }
-  return static_cast<unsigned char>(u.in[u.in_pos++]);
-}
+int next_byte(TextUnit& u) { return u.in.next(u.fd); }
 
 TextUnit& unit_for_reading(int unit) {
   TextUnit* u = find_open_unit(unit);
@@ -172,7 +162,7 @@ void open_unit(int unit, std::string_view name_field, OpenMode mode) {
   u.device = st.st_dev;
   u.inode = st.st_ino;
   u.out.clear();
-  u.in_pos = u.in_len = 0;
+  u.in.forget();
 }
 
 void write_record(int unit, std::span<const Item> items) {
@@ -251,22 +241,15 @@ void close_all_units() {
 
 int read_byte(int unit) {
   const int c = next_byte(unit_for_reading(unit));
-  if (c == -2) fatal_io_error(IoOperation::read, unit, IoCondition::read_failed);
+  if (c == ByteSource::read_failure) fatal_io_error(IoOperation::read, unit, IoCondition::read_failed);
   return c;
 }
 
+int UnitSource::next() { return next_byte(unit_for_reading(unit_)); }
+
 LineStatus read_line(int unit, std::string& line, std::size_t max_keep) {
-  TextUnit& u = unit_for_reading(unit);
-  line.clear();
-  bool any = false;
-  for (;;) {
-    const int c = next_byte(u);
-    if (c == -2) return LineStatus::error;
-    if (c == -1) return any ? LineStatus::ok : LineStatus::end_of_file;  // a last line needs no line feed
-    any = true;
-    if (c == '\n') return LineStatus::ok;
-    if (line.size() < max_keep) line.push_back(static_cast<char>(c));
-  }
+  UnitSource source(unit);
+  return read_record_line(source, line, max_keep);
 }
 
 std::string unit_name(int unit) {

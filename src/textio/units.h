@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "textio/byte_source.h"
+#include "textio/io_condition.h"
 #include "textio/item.h"
 
 namespace tembrix {
@@ -16,24 +18,6 @@ namespace tembrix {
 inline constexpr int console = -1;
 
 enum class OpenMode { create_or_open, must_exist };
-enum class IoOperation { open, read, write, close };
-
-// Failure conditions named in the diagnostic of fatal_io_error.
-enum class IoCondition : int {
-  file_not_found = 2,        // must_exist on a missing file
-  open_failed = 3,           // the file system refused the name or the file
-  write_failed = 4,          // a write or flush failed (disk full, ...)
-  close_failed = 5,
-  read_failed = 6,           // the file system failed a read
-  end_of_file = 7,           // a free-format read met the end of the file
-  bad_integer = 8,           // an integer value text breaks the syntax or range
-  bad_real = 9,              // a real value text breaks the syntax or overflows
-  bad_repeat = 10,           // repeat count 0, not an integer, or while one is pending
-  bad_constant = 11,         // a character or complex constant for a numeric target
-  value_too_long = 12,       // a value text of more than 519 characters
-  name_missing = 13,         // standard input ended before a non-blank file name came
-  unit_not_open = 14,        // a write or read on a unit that no file is connected to
-};
 
 // Remembers the command-line arguments that blank file names may take, in order.
 void set_command_line(int argc, char** argv);
@@ -76,10 +60,20 @@ void close_all_units();
 // Next byte of an open unit, or -1 at the end of the file (READ failure is fatal).
 int read_byte(int unit);
 
-enum class LineStatus { ok, end_of_file, error };
 // Reads the next record (up to the line feed, which is not kept) into line,
 // keeping at most max_keep characters of it; the rest of the record is skipped.
 LineStatus read_line(int unit, std::string& line, std::size_t max_keep);
+
+// The bytes of an open unit, in file order, for the readers of a ByteSource;
+// a read the system fails gives ByteSource::read_failure.
+class UnitSource final : public ByteSource {
+ public:
+  explicit UnitSource(int unit) : unit_(unit) {}
+  int next() override;
+
+ private:
+  int unit_;
+};
 
 // The name a unit was opened with (empty when it is not open).
 std::string unit_name(int unit);

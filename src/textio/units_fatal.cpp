@@ -17,50 +17,13 @@ namespace {
 
 bool failure_started = false;
 
-const char* operation_text(IoOperation operation) {
-  switch (operation) {
-    case IoOperation::open: return ": OPEN(";
-    case IoOperation::read: return ": READ(";
-    case IoOperation::write: return ": WRITE(";
-    case IoOperation::close: return ": CLOSE(";
-  }
-  return ": ?(";
-}
-
-const char* condition_text(IoCondition condition) {
-  switch (condition) {
-    case IoCondition::file_not_found: return "file not found";
-    case IoCondition::open_failed: return "file cannot be opened or created";
-    case IoCondition::write_failed: return "file cannot be written (device full or write refused)";
-    case IoCondition::close_failed: return "file cannot be closed";
-    case IoCondition::read_failed: return "file cannot be read";
-    case IoCondition::end_of_file: return "end of file reached before all values were read";
-    case IoCondition::bad_integer: return "invalid integer value";
-    case IoCondition::bad_real: return "invalid real value";
-    case IoCondition::bad_repeat: return "invalid repeat count";
-    case IoCondition::bad_constant: return "character or complex constant where a number is expected";
-    case IoCondition::value_too_long: return "value text longer than 519 characters";
-    case IoCondition::name_missing: return "standard input ended before a file name was given";
-    case IoCondition::unit_not_open: return "unit is not connected to a file";
-  }
-  return "input/output failure";
-}
-
 }  // namespace
 
 bool failure_path_started() { return failure_started; }
 
 void fatal_named(IoOperation operation, std::string_view name, IoCondition condition) {
   failure_started = true;
-  char number[16];
-  std::snprintf(number, sizeof number, "F%04d", static_cast<int>(condition) % 10000);
-  std::string text = "\r\nrun-time error ";
-  text += number;
-  text += operation_text(operation);
-  text += name;
-  text += ")\r\n- ";
-  text += condition_text(condition);
-  text += "\r\n";
+  const std::string text = io_error_text(operation, name, condition);
   // Standard error is unbuffered; one write keeps the diagnostic in one piece.
   write_all(2, text.data(), text.size());
   close_all_units();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/byte_source.h"
 #include "textio/units.h"
 
 namespace tembrix::units_detail {
@@ -19,7 +20,7 @@ inline constexpr std::size_t write_block = std::size_t{1} << 20;
 // The write buffer holds the block plus room for the record that crosses it.
 inline constexpr std::size_t write_buffer_capacity = write_block + 4096;
 // Reads are taken from the file in blocks of this size.
-inline constexpr std::size_t read_block = std::size_t{1} << 16;
+inline constexpr std::size_t read_block = FdBuffer::read_block;
 
 // One connection of a unit number to a file.
 struct TextUnit {
@@ -32,9 +33,7 @@ struct TextUnit {
   dev_t device = 0;      // with inode, which file a plain file is, whatever name reached it
   ino_t inode = 0;
   std::string out;       // write buffer; its capacity is kept from one opening to the next
-  std::unique_ptr<char[]> in;  // read buffer, allocated at the first read
-  std::size_t in_pos = 0;
-  std::size_t in_len = 0;
+  FdBuffer in;           // read buffer
 };
 
 // The open unit with this number, or nullptr.

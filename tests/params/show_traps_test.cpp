@@ -93,10 +93,11 @@ TEST(ShowParameters, FlagsEveryTrapOnAFileThatHoldsIt) {
       {"iphf -1", {{9, "-1"}}, {}, 9, Severity::warning, "iphf = -1 is neither 0 nor 1"},
       {"radii file missing", {{4, "1"}}, {}, 5, Severity::warning, "the radii file `radii.dat` does not exist"},
       {"radii file short", {{4, "1"}}, {{"radii.dat", "1 1.0E11\n2 2.0E11\n"}}, 5, Severity::warning,
-       "holds 2 records, fewer than the 20 circles"},
+       "the radii file `radii.dat` does not read as the run reads it: the run ends (exit status 1) with run-time "
+       "error F0007: READ(radii.dat) - end of file reached before all values were read"},
       {"phase file missing", {{9, "1"}}, {}, 9, Severity::warning, "the phase file `QxStrfi0.dat` does not exist"},
       {"phase file short", {{9, "1"}}, {{"QxStrfi0.dat", "1 0.0\n"}}, 9, Severity::warning,
-       "holds 1 records, fewer than the 20 circles"},
+       "does not read as the run reads it: the run ends (exit status 1) with run-time error F0007: READ(QxStrfi0.dat)"},
       {"blank radii file name", {{4, "1"}, {5, ""}}, {}, 5, Severity::warning, "the radii file name is blank"},
       {"blank state file name", {{16, "            "}}, {}, 16, Severity::warning,
        "the initial-state file name is blank: the run takes the next unused command-line argument"},

@@ -23,7 +23,7 @@ OUTCOME_ROWS = [  # (what, parameters changed from the example, outcome, excepti
     # The ring masses of 10 circles of 10 bodies sum to a negative total, whose cube root faults.
     ("a negative total mass", {"ncirc": 10, "nbc": 10}, "negative-total-mass", tembrix2.RunError,
      ["arithmetic fault", "invalid floating-point operation"]),
-    ("an empty radii file", {"iradf": 1, "fradii": "empty.dat"}, "fault", tembrix2.RunError,
+    ("an empty radii file", {"iradf": 1, "fradii": "empty.dat"}, "read-error", tembrix2.RunError,
      ["run-time error", "READ(empty.dat)"]),
 ]
 
@@ -40,8 +40,9 @@ def test_outcomes(tmp_path, what, changes, outcome, error, words):
         total = float(run.detail[:-len(" kg")])
         assert run.detail.endswith(" kg") and total < 0.0
         assert sum(run.rings.body_mass) * 10 < -1.0e30
-    else:
-        assert run.detail == run.diagnostic
+    elif outcome != "fault":  # a fault's detail names the phase, which only the solve knows
+        # The run and the solve of the same files give one detail.
+        assert run.detail == tembrix2.solve(tmp_path / "Tembrix2.dat").detail
     if error is None:
         assert run.error() is None and run.check() is run
         assert run.state_path == os.path.join(tmp_path, "rings.dat")
@@ -104,7 +105,7 @@ def test_a_name_asked_on_the_console(tmp_path):
     blank = {"fstate": ""}
     # Nothing on standard input: the program stops instead of waiting.
     run = tembrix2.run(tmp_path, blank)
-    assert run.outcome == "fault" and "standard input ended" in run.diagnostic
+    assert run.outcome == "read-error" and "standard input ended" in run.diagnostic
     run = tembrix2.run(tmp_path, blank, stdin="asked.dat\n", check=True)
     assert run.state_path == str(tmp_path / "asked.dat") and len(run.state) == 1201
 

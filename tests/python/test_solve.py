@@ -116,7 +116,8 @@ def test_values_given_in_place_of_files():
     by_values = tembrix2.solve({"ncirc": 4, "iradf": 1, "iphf": 1}, radii=radii, phases=[0.0, 0.1, 0.2, 0.3])
     assert list(by_values.radius) == radii
     short = tembrix2.solve({"ncirc": 4, "iradf": 1}, radii=radii[:3])
-    assert short.outcome == "fault" and "3 of 4" in short.detail
+    assert short.outcome == "read-error" and short.detail.startswith("run-time error F0007: READ(radii.dat)")
+    assert (short.read_error_file, short.read_error_line) == ("radii.dat", 4)
     with pytest.raises(tembrix2.ParameterWriteError):
         tembrix2.solve({"ncirc": 1.5})
     with pytest.raises(FileNotFoundError):
@@ -159,9 +160,24 @@ def test_scan_grid_table_and_its_files(tmp_path):
     with open(path) as f:
         rows = list(csv.reader(f))
     assert rows[0] == ["ncirc", "nbc", "status", "detail", "min_body_mass", "total_mass_kg", "central_share",
-                       "iterations", "history_last", "history_last_change"]
+                       "iterations", "history_last", "history_last_change", "negative_body", "negative_ring",
+                       "negative_mass"]
     assert len(rows) == 7 and float(rows[6][5]) == table["total_mass_kg"][5]
     frame = table.to_pandas()
     assert list(frame["status"]) == list(table["status"])
     with pytest.raises(ValueError):
         tembrix2.scan({}, {"ncirc": [1, 2], "nbc": [3]}, combine="zip", progress=False)
+
+
+def test_one_list_of_outcomes_and_fields():
+    from tembrix2 import _native
+    from tembrix2.sweep.common import OUTCOMES as SWEEP_OUTCOMES, STATUSES
+    assert tembrix2.OUTCOMES == tembrix2.SOLVE_OUTCOMES == SWEEP_OUTCOMES == STATUSES[:len(tembrix2.OUTCOMES)]
+    assert set(tembrix2.OUTCOMES) >= {"ok", "negative-mass", "negative-total-mass", "read-error", "refused", "fault"}
+    solution = tembrix2.solve({"ncirc": 3, "nbc": 4})
+    fields = [n for n in vars(_native.Solution) if not n.startswith("_")]
+    for name in fields:
+        # Each field reaches Python under its name, documented in the class's docstring.
+        getattr(solution, name)
+        assert "\n    %s\n" % name in tembrix2.Solution.__doc__, name
+    assert solution.negative_mass == (solution.negative_body, solution.negative_ring, solution.negative_omo)

@@ -6,12 +6,15 @@
 #include <atomic>
 #include <cfenv>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e_support.h"
 #include "parameter_text.h"
+#include "solve/run_outcome.h"
 #include "solve/scan_cases.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
@@ -25,21 +28,6 @@ using solve::Solution;
 
 const std::string binary = TEMBRIX2_BINARY;
 
-// The run's outcome as its files, console and status show it.
-Outcome outcome_of_run(const RunResult& r, const ScratchDir& dir) {
-  if (r.status == 0) return Outcome::ok;
-  if (r.out.find("*05Qx Computing Error") != std::string::npos) return Outcome::negative_mass;
-  if (r.out.find("*01Qx Error reading") != std::string::npos) return Outcome::read_error;
-  if (r.err.rfind("tembrix2: parameter ", 0) == 0) return Outcome::refused;
-  const auto files = dir.files();
-  const bool ring_table = std::find(files.begin(), files.end(), "QxNcRMEr.dat") != files.end();
-  // A fault after a complete ring table whose masses sum below zero.
-  if (ring_table && r.err.find("invalid floating-point operation") != std::string::npos &&
-      r.err.find("arithmetic fault") != std::string::npos && files.end() == std::find(files.begin(), files.end(), "state.dat"))
-    return Outcome::negative_total_mass;
-  return Outcome::fault;
-}
-
 // The console's text without its line ends (the console shows a record's lines
 // without the blank that starts each in a file).
 std::string console_line(const std::string& out) {
@@ -50,6 +38,21 @@ std::string console_line(const std::string& out) {
   return text;
 }
 
+// The run's diagnostic on standard error as one line: its line ends taken out
+// between its lines, and at both ends.
+std::string diagnostic_line(const std::string& err) {
+  std::string text;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = std::min(err.find("\r\n", at), err.size());
+    if (end > at) text += (text.empty() ? "" : " ") + err.substr(at, end - at);
+    at = end + 2;
+  }
+  return text;
+}
+
+// What a case's folder holds beside the parameter file: a file's text, or a folder in its place.
+constexpr const char* a_directory = "<directory>";
+
 struct AgreementCase {
   const char* name;
   Parameters params;
@@ -57,6 +60,16 @@ struct AgreementCase {
   std::string phase_file;  // written as QxStrfi0.dat when not empty
   Outcome expected;        // what the run is meant to show, so that the table covers each outcome
 };
+
+// Writes a case's input file: its text, or a folder of that name.
+void put(ScratchDir& dir, const std::string& name, const std::string& content) {
+  if (content.empty()) return;
+  if (content == a_directory) {
+    std::filesystem::create_directory(dir.path() / name);
+  } else {
+    dir.write(name, content);
+  }
+}
 
 Parameters with(std::initializer_list<std::pair<std::string Parameters::*, std::string>> changes) {
   Parameters p;
@@ -92,8 +105,33 @@ std::vector<AgreementCase> agreement_cases() {
       {"radii_file", with({{&P::ncirc, "4"}, {&P::iradf, "1"}}),
        "1 1.5D11\r\n2 3.0D11\r\n3 4.5D11\r\n4,6.0D11\r\n", "", Outcome::ok},
       {"short_radii_file", with({{&P::ncirc, "4"}, {&P::iradf, "1"}}), "1 1.5D11\r\n2 3.0D11\r\n", "",
-       Outcome::fault},
+       Outcome::read_error},
       {"phase_file", with({{&P::ncirc, "3"}, {&P::iphf, "1"}}), "", "1 0.1\r\n2 0.2\r\n3 0.3\r\n", Outcome::ok},
+      // A slash keeps the value the offset had, the pattern's half step of an even circle.
+      {"slash_keeps_the_pattern", with({{&P::ncirc, "3"}, {&P::iphf, "1"}, {&P::iphase, "0"}}), "",
+       "1 0.1\r\n2 /\r\n3 0.3\r\n", Outcome::ok},
+      // Repeat counts: "1*4" is the integer, "2*" two nulls that keep the pattern; CR LF and LF mixed.
+      {"repeats_and_nulls", with({{&P::ncirc, "4"}, {&P::iphf, "1"}}), "", "1 0.1\n1*2 0.2\r\n3 2*\r\n4,,\n",
+       Outcome::ok},
+      {"radii_repeat_count", with({{&P::ncirc, "2"}, {&P::iradf, "1"}}), "1*1 1.5D11\r\n2 3.0D11", "",
+       Outcome::ok},
+      {"value_too_long", with({{&P::ncirc, "2"}, {&P::iradf, "1"}}), "1 " + std::string(520, '1') + "\r\n", "",
+       Outcome::read_error},
+      // 1.5D11 in 519 characters, the longest value text the run reads.
+      {"value_of_519_characters", with({{&P::ncirc, "1"}, {&P::iradf, "1"}}),
+       "1 " + std::string(507, '0') + "150000000000\n", "", Outcome::ok},
+      {"radii_file_a_directory", with({{&P::ncirc, "2"}, {&P::iradf, "1"}}), a_directory, "", Outcome::read_error},
+      {"phase_file_a_directory", with({{&P::ncirc, "2"}, {&P::iphf, "1"}}), "", a_directory, Outcome::read_error},
+      {"radii_file_missing", with({{&P::ncirc, "2"}, {&P::iradf, "1"}, {&P::fradii, "none.dat"}}), "", "",
+       Outcome::read_error},
+      {"radii_device_without_end", with({{&P::ncirc, "2"}, {&P::iradf, "1"}, {&P::fradii, "/dev/zero"}}), "", "",
+       Outcome::read_error},
+      // The run writes the phase output file, then reads it back as its radii.
+      {"radii_file_is_the_phase_output",
+       with({{&P::ncirc, "3"}, {&P::iradf, "1"}, {&P::fradii, "QxStrfi1.dat"}, {&P::iphase, "0"}}), "", "",
+       Outcome::fault},
+      {"phase_file_empty_record_then_end", with({{&P::ncirc, "2"}, {&P::iphf, "1"}}), "", "\r\n1 0.1\r\n",
+       Outcome::read_error},
   };
 }
 
@@ -102,13 +140,27 @@ TEST(Solve, AgreesWithTheRunOfTheSameFiles) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     dir.write("Tembrix2.dat", c.params.text());
-    if (!c.radii_file.empty()) dir.write("radii.dat", c.radii_file);
-    if (!c.phase_file.empty()) dir.write("QxStrfi0.dat", c.phase_file);
+    put(dir, "radii.dat", c.radii_file);
+    put(dir, "QxStrfi0.dat", c.phase_file);
     const Solution s = solve::solve(solve::read_solve_input(dir.path() / "Tembrix2.dat"));
     const RunResult r = run_in(dir.path(), binary);
-    const Outcome run_outcome = outcome_of_run(r, dir);
-    EXPECT_EQ(run_outcome, c.expected) << r.err;
-    EXPECT_EQ(s.outcome, run_outcome) << s.detail << "\n" << r.err;
+    // The run's outcome as the program's code names it from what the run showed and left.
+    const Solution ran = solve::run_outcome(r.status, r.out, r.err, dir.path());
+    EXPECT_EQ(ran.outcome, c.expected) << r.err;
+    EXPECT_EQ(s.outcome, ran.outcome) << s.detail << "\n" << r.err;
+    // A fault's detail names the phase, which only the solve knows; both name the flags.
+    if (s.outcome == Outcome::fault) {
+      EXPECT_STREQ(arithmetic_fault_name(s.fault_flags), arithmetic_fault_name(ran.fault_flags));
+    } else {
+      EXPECT_EQ(s.detail, ran.detail);
+    }
+    EXPECT_EQ(s.read_error_file, ran.read_error_file);
+    if (r.err.empty()) {
+      EXPECT_EQ(s.read_error_line, ran.read_error_line);
+    }
+    EXPECT_EQ(s.negative_body, ran.negative_body);
+    EXPECT_EQ(s.negative_ring, ran.negative_ring);
+    EXPECT_EQ(solve::as_printed(s.negative_omo), ran.negative_omo);
     const auto files = dir.files();
     if (std::find(files.begin(), files.end(), "QxNcRMEr.dat") != files.end()) {
       EXPECT_EQ(solve::ring_table_text(s), dir.read("QxNcRMEr.dat"));
@@ -116,8 +168,15 @@ TEST(Solve, AgreesWithTheRunOfTheSameFiles) {
       EXPECT_FALSE(s.equilibrium_done);
     }
     switch (s.outcome) {
-      case Outcome::negative_mass:
-      case Outcome::read_error: EXPECT_EQ(s.detail, console_line(r.out)); break;
+      case Outcome::negative_mass: EXPECT_EQ(s.detail, console_line(r.out)); break;
+      case Outcome::read_error:
+        if (r.err.empty()) {
+          EXPECT_EQ(s.detail, console_line(r.out));
+        } else {
+          EXPECT_EQ(s.detail, diagnostic_line(r.err));
+          EXPECT_NE(r.err.find("(" + s.read_error_file + ")"), std::string::npos) << s.read_error_file;
+        }
+        break;
       case Outcome::refused: EXPECT_EQ(s.detail + "\n", r.err); break;
       case Outcome::fault:
         if (s.fault_flags != 0) {
@@ -156,12 +215,14 @@ void expect_same(const Solution& a, const Solution& b) {
 }
 
 std::vector<solve::SolveInput> mixed_inputs() {
+  // The folders stay for the whole test program: the solves read their files.
+  static std::vector<std::unique_ptr<ScratchDir>> folders;
   std::vector<solve::SolveInput> inputs;
   for (const AgreementCase& c : agreement_cases()) {
-    solve::SolveInput in = solve::input_from_text(c.params.text(), ".");
-    if (!c.radii_file.empty()) in.radii = solve::read_record_reals(c.radii_file, 4).values;
-    if (!c.phase_file.empty()) in.phases = solve::read_record_reals(c.phase_file, 3).values;
-    inputs.push_back(in);
+    folders.push_back(std::make_unique<ScratchDir>());
+    put(*folders.back(), "radii.dat", c.radii_file);
+    put(*folders.back(), "QxStrfi0.dat", c.phase_file);
+    inputs.push_back(solve::input_from_text(c.params.text(), folders.back()->path()));
   }
   // One large enough for the interaction matrix to take several threads of its own.
   inputs.push_back(solve::input_from_text(with({{&Parameters::ncirc, "60"}, {&Parameters::nbc, "200"}}).text(), "."));

@@ -5,8 +5,10 @@ import os
 import socket
 import threading
 
-STATUSES = ("ok", "negative-mass", "negative-total-mass", "read-error", "refused", "fault", "failed", "pending")
-OUTCOMES = STATUSES[:6]  # the outcomes of a run of the program; "failed" is the sweep's own
+from .._native import OUTCOMES  # the outcomes of a run of the program, from the C++ list
+
+# A case's status: an outcome of the program, or the sweep's own "failed" and "pending".
+STATUSES = OUTCOMES + ("failed", "pending")
 
 
 class SweepError(Exception):

@@ -6,9 +6,8 @@ import os
 import signal
 
 from .. import check
-from ..runfiles import PARAMETER_FILE, read_history
+from ..runfiles import read_history
 from .common import first_line
-from .description import parameter_values
 from .store import digest
 
 # Why the kernel or someone else may have ended a program with a signal, in a word.
@@ -52,7 +51,7 @@ def describe_run(folder, result):
               "detail": "", "mtot_kg": "", "iterations": "", "last_change": "",
               "check": "", "smallest_body_mass": None}
     if status == "negative-mass":
-        record["detail"] = negative_mass_detail(result.error(), case_nbc(folder))
+        record["detail"] = negative_mass_detail(result.error())
     elif status == "negative-total-mass":
         record["detail"] = result.detail  # the total, "-3.1e31 kg"
     elif status != "ok":
@@ -74,21 +73,11 @@ def describe_run(folder, result):
     return record
 
 
-def case_nbc(folder):
-    """The case's bodies per circle, or None when its parameter file cannot be read."""
-    try:
-        return parameter_values(os.path.join(folder, PARAMETER_FILE)).get("nbc")
-    except Exception:
-        return None
-
-
-def negative_mass_detail(error, nbc):
+def negative_mass_detail(error):
     """'body B (ring R), mass M (code units)' of a run that ended in a negative body
-    mass. Body 1 is the central body; body j of ring r is body 1 + (r - 1) * nbc + j."""
-    ring = error.ring
-    if ring is None and isinstance(nbc, int) and nbc > 0 and error.body >= 2:
-        ring = (error.body - 2) // nbc + 1
-    return "body %d (ring %s), mass %r (code units)" % (error.body, ring, error.mass)
+    mass (error: its NegativeMassError, or anything with body, ring and mass). Body 1 is
+    the central body, ring None."""
+    return "body %d (ring %s), mass %r (code units)" % (error.body, error.ring, error.mass)
 
 
 def check_verdict(result):

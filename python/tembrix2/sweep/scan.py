@@ -6,7 +6,6 @@ import os
 
 from .. import ParameterWriteError, _native
 from .. import scan as scan_cases
-from .._run import _NEGATIVE_MASS
 from .common import SweepError
 from .description import Description
 from .outcome import negative_mass_detail
@@ -25,17 +24,14 @@ class _NegativeMass:
         self.body, self.ring, self.mass = body, ring, mass
 
 
-def _detail(status, detail, nbc):
+def _detail(status, detail, negative):
     """The detail collect gives: for a negative mass the body, its ring and the mass as the
-    run's message prints it; for an arithmetic fault the first line of the run's diagnostic;
-    otherwise the first line of the solve's."""
+    run's message prints it (negative: the scan's body, ring and mass); for an arithmetic
+    fault the first line of the run's diagnostic; otherwise the first line of the solve's."""
     if status == "negative-mass":
-        found = _NEGATIVE_MASS.search(detail)
-        if found:
-            body = int(found.group(1))
-            ring = (body - 2) // nbc + 1 if body >= 2 and nbc >= 1 else None
-            mass = float(found.group(2).replace("D", "E"))
-            return negative_mass_detail(_NegativeMass(body, ring, mass), nbc)
+        body, ring, mass = negative
+        # The mass as the run's message prints it: 16 significant digits.
+        return negative_mass_detail(_NegativeMass(body, ring or None, _native.as_printed(mass)))
     if status == "fault" and detail.startswith(ARITHMETIC_FAULT):
         return "run-time error: arithmetic fault"
     return detail.splitlines()[0] if detail else ""
@@ -64,12 +60,13 @@ def scan_description(description_path, directory=None, threads=None, progress=Tr
     rows = []
     for i, (case, combo) in enumerate(zip(case_names(len(combos)), combos)):
         values = dict(zip(names, combo))
-        nbc = values.get("nbc", description.base_values.get("nbc"))
         status = str(table["status"][i])
         ok = status == "ok"
         last, change = int(table["history_last"][i]), float(table["history_last_change"][i])
         row = {"case": case, "status": status, "exit": 0 if ok else 1,
-               "detail": _detail(status, str(table["detail"][i]), nbc),
+               "detail": _detail(status, str(table["detail"][i]),
+                                 (int(table["negative_body"][i]), int(table["negative_ring"][i]),
+                                  float(table["negative_mass"][i]))),
                # As collect reads it from the state file's trailer.
                "mtot_kg": _native.as_printed(float(table["total_mass_kg"][i])) if ok else "",
                "iterations": last if last else "", "last_change": change if last else "",
