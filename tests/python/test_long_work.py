@@ -16,14 +16,17 @@ import tembrix2
 # The largest set-up: its solve takes many seconds on any thread count; its matrices alone
 # (16 MB) do not fit in the 24 MiB the memory test leaves beside the threads' stacks.
 LARGEST = {"ncirc": 1000, "nbc": 1000, "iphase": 1}
-# A scan of 24 mid-sized set-ups: seconds of work, in one call of the native module.
-SCAN = "tembrix2.scan({'ncirc': 300, 'nbc': 300, 'iphase': 1}, {'fcen': [0.5 + i / 100 for i in range(24)]}, " \
+# A scan of 240 mid-sized set-ups: many seconds of work on a quiet machine, in one call of
+# the native module.
+SCAN = "tembrix2.scan({'ncirc': 300, 'nbc': 300, 'iphase': 1}, {'fcen': [0.5 + i / 1000 for i in range(240)]}, " \
        "threads=THREADS, progress=False, round=True)"
 
 WORK = {
     "scan": SCAN,
     "solve": "tembrix2.solve(%r, threads=THREADS)" % (LARGEST,),
-    "read_state": "tembrix2.read_state(STATE)",
+    # One read of the big state takes a fraction of a second on a quiet machine: the child reads
+    # it again and again, so that the signal meets it inside a read.
+    "read_state": "for _ in range(200): tembrix2.read_state(STATE)",
     # STATE is the big state's file for read_state, a run of BALANCED's bodies for balance.
     "balance": "tembrix2.balance(STATE, threads=THREADS)",
 }

@@ -58,16 +58,25 @@ TEST(WorkPool, ThreadRequestsAreClampedToTheUsableCpus) {
 }
 
 TEST(WorkPool, TheFirstExceptionStopsTheWorkAndReachesTheCaller) {
+  // On one thread the indices go in order: none is handed out after the throw.
   std::atomic<std::size_t> done{0};
   const std::size_t count = 100000;
-  EXPECT_THROW(run_indexed(count, {0, nullptr},
+  EXPECT_THROW(run_indexed(count, {1, nullptr},
                            [&](std::size_t i, unsigned) {
                              if (i == 10) throw std::bad_alloc();
                              done.fetch_add(1);
                            }),
                std::bad_alloc);
-  // Each thread may finish the index it holds; none takes a new one.
-  EXPECT_LT(done.load(), count - 1);
+  EXPECT_EQ(done.load(), 10u);
+  // On every thread the exception reaches the caller whichever thread threw it (how many
+  // indices the others finish first depends on the scheduler).
+  for (std::size_t thrower : {std::size_t{0}, count / 2, count - 1}) {
+    EXPECT_THROW(run_indexed(count, {0, nullptr},
+                             [&](std::size_t i, unsigned) {
+                               if (i == thrower) throw std::bad_alloc();
+                             }),
+                 std::bad_alloc);
+  }
   EXPECT_THROW(run_indexed(5, {1, nullptr}, [](std::size_t i, unsigned) {
                  if (i == 4) throw std::runtime_error("last");
                }),
