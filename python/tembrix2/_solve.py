@@ -4,6 +4,7 @@ import os
 
 from . import _native
 from ._parameters import ParameterWriteError, Parameters, _requested
+from ._units import with_solution_units
 
 # The outcomes of a solve, as tembrix2.run, scan and the sweep name them.
 SOLVE_OUTCOMES = ("ok", "negative-mass", "negative-total-mass", "fault", "refused", "read-error")
@@ -26,6 +27,7 @@ def _values(values):
     return None if values is None else [float(v) for v in values]
 
 
+@with_solution_units
 class Solution:
     """What a solve of one set-up finds, as a run of the same files would.
 
