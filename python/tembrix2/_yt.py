@@ -13,8 +13,8 @@ UNIT_SYSTEM = "tembrix2"
 CENTRAL, RINGS = "central", "rings"
 
 # The side of the domain over the largest coordinate magnitude: the domain is a cube centred
-# on the barycentre, as the HDF5 box of tembrix2-inspect convert --box; twice the extent
-# each way leaves room to spare on every side for a plot or a sphere at the edge.
+# on the barycentre, and twice the extent each way leaves room on every side for a plot or a
+# sphere at the edge.
 BOX_OVER_EXTENT = 4.0
 
 def _unit_system():
@@ -56,15 +56,15 @@ def to_yt(state):
     -------
     yt.data_objects.static_output.Dataset
         A dataset of yt's stream frontend with two particle types: ``"central"`` (the central
-        body, body 1) and ``"rings"`` (every other body, in file order), and their union
-        ``"all"``. Each has ``particle_position_x/y/z``, ``particle_velocity_x/y/z``,
-        ``particle_mass``, ``body_radius`` and ``particle_index`` (the body's number in the
-        file, 1 for the central body). Positions and ``body_radius`` are in AU (the dataset's
+        body, body 1) and ``"rings"`` (every other body, in file order; none in a state of one
+        body), and their union ``"all"``. Each has ``particle_position_x/y/z``,
+        ``particle_velocity_x/y/z``, ``particle_mass``, ``body_radius`` and ``particle_index``
+        (the body's number in the file, 1 for the central body). Positions and ``body_radius`` are in AU (the dataset's
         ``code_length`` is 1 AU); masses and velocities are the file's doubles in its code units
         (``code_mass`` is ``mtot`` kg, ``code_velocity`` 1 / ``vunit`` m/s), and the dataset's
         unit system reports them in solar masses and km/s (``.to("kg")``, ``.to("m")``
-        convert). The domain is a cube centred on the
-        barycentre with a side 4 times the largest coordinate magnitude, not periodic; it has a
+        convert). The domain is a cube centred on the barycentre with a side 4 times the largest
+        coordinate magnitude (2 AU when every body is at the origin), not periodic: it has a
         width on every axis even when the set is flat (tilt 0).
 
     Raises
@@ -75,10 +75,11 @@ def to_yt(state):
         A path that does not hold an initial-state file.
     """
     import yt
+    from unyt import unyt_quantity
+
     from ._files import State, read_state
     if not isinstance(state, State):
         state = read_state(os.fspath(state))
-    from unyt import unyt_quantity
     # The length unit is yt's own AU, so that positions read in AU; masses and velocities keep
     # the state's doubles, in units of the trailer's.
     au = float(unyt_quantity(1.0, "AU").to("m"))
@@ -87,6 +88,8 @@ def to_yt(state):
     ids = np.arange(1, len(state) + 1, dtype=np.int64)
     data = {}
     for ptype, rows in ((CENTRAL, slice(0, 1)), (RINGS, slice(1, len(state)))):
+        if rows.stop <= rows.start:
+            continue  # yt takes no particle type without particles
         for c, axis in enumerate("xyz"):
             data[(ptype, "particle_position_" + axis)] = pos[rows, c]
             data[(ptype, "particle_velocity_" + axis)] = state.vel[rows, c]

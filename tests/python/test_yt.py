@@ -154,3 +154,29 @@ def test_plain_hdf5_keeps_its_layout(runs, tmp_path):
         assert sorted(f.keys()) == ["Header", "PartType1", "Units"]
         assert "Code" not in f["Header"].attrs and f["Header"].attrs["BoxSize"].shape == ()
         assert same_bits(f["PartType1"]["Coordinates"][...], run.state.pos)
+
+
+def state_at_the_origin(path, bodies):
+    """Writes a state file of `bodies` bodies of mass 1/bodies, every one at the origin at rest
+    (the layout of the program's files; how the numbers wrap into lines is free)."""
+    header = ["0.0", repr(1.0 / bodies)] + ["0.0"] * 15 + ["1", "1", str(bodies), "1.0", "0.5", "0.25", "1"]
+    body = [repr(1.0 / bodies)] + ["0.0"] * 14
+    trailer = ["0", str(bodies), "2.0E+30", "1.5E+11", "1.0E-04"] + ["0"] * 10
+    path.write_text("\n".join([" ".join(header)] + [" ".join(body)] * bodies + [" ".join(trailer)]) + "\n")
+
+
+@pytest.mark.parametrize("bodies", [1, 2, 5])  # the central body alone; with one and with four others
+def test_a_state_at_the_origin_still_has_a_box(tmp_path, bodies):
+    path = tmp_path / "origin.dat"
+    state_at_the_origin(path, bodies)
+    out = tmp_path / "origin.hdf5"
+    assert inspect("convert", str(path), "--to", "hdf5", "--box", "-o", str(out)).returncode == 0
+    with h5py.File(out, "r") as f:
+        assert list(f["Header"].attrs["BoxSize"]) == [1.0, 1.0, 1.0]  # one code length, not 0
+        assert f["PartType1"]["Coordinates"].shape == (bodies - 1, 3)
+        coordinates = np.concatenate([f["PartType5"]["Coordinates"][...], f["PartType1"]["Coordinates"][...]])
+        assert np.all(coordinates == 0.5)
+    ds = tembrix2.to_yt(path)
+    assert list(ds.domain_width.to("AU").value) == [2.0, 2.0, 2.0]
+    total = float(ds.all_data()["all", "particle_mass"].sum().to("kg"))
+    assert abs(total / 2.0e30 - 1) < 1e-15
