@@ -59,13 +59,13 @@ def to_yt(state):
         body, body 1) and ``"rings"`` (every other body, in file order; none in a state of one
         body), and their union ``"all"``. Each has ``particle_position_x/y/z``,
         ``particle_velocity_x/y/z``, ``particle_mass``, ``body_radius`` and ``particle_index``
-        (the body's number in the file, 1 for the central body). Positions and ``body_radius`` are in AU (the dataset's
-        ``code_length`` is 1 AU); masses and velocities are the file's doubles in its code units
-        (``code_mass`` is ``mtot`` kg, ``code_velocity`` 1 / ``vunit`` m/s), and the dataset's
-        unit system reports them in solar masses and km/s (``.to("kg")``, ``.to("m")``
-        convert). The domain is a cube centred on the barycentre with a side 4 times the largest
-        coordinate magnitude (2 AU when every body is at the origin), not periodic: it has a
-        width on every axis even when the set is flat (tilt 0).
+        (the body's number in the file, 1 for the central body). Positions and ``body_radius``
+        are in AU (the dataset's ``code_length`` is 1 AU); masses and velocities are the file's
+        doubles in its code units (``code_mass`` is ``mtot`` kg, ``code_velocity`` 1 / ``vunit``
+        m/s), and the dataset's unit system reports them in solar masses and km/s
+        (``.to("kg")``, ``.to("m")`` convert). The domain is a cube centred on the barycentre
+        with a side 4 times the largest coordinate magnitude (2 AU when every body is at the
+        origin), not periodic: it has a width on every axis even when the set is flat (tilt 0).
 
     Raises
     ------

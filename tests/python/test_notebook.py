@@ -45,7 +45,8 @@ def test_scan_progress_in_a_notebook_run_headless():
         SCAN + "table = tembrix2.scan({'ncirc': 2, 'nbc': 3}, axes, progress=True)\nlen(table)",
         # A scan stopped by a refused value after its first chunk: the bar says so.
         SCAN + "try:\n"
-               "    tembrix2.scan({'ncirc': 2, 'nbc': 3}, {'tilt': axes['tilt'][:300] + [math.pi]}, progress=True)\n"
+               "    refused = {'tilt': axes['tilt'][:300] + [math.pi]}\n"
+               "    tembrix2.scan({'ncirc': 2, 'nbc': 3}, refused, progress=True)\n"
                "except tembrix2.ParameterWriteError as e:\n"
                "    print('refused:', e)",
     ])

@@ -21,8 +21,9 @@ def test_state_table_si_has_units_and_the_to_si_values(runs, name):
     assert isinstance(table, QTable) and len(table) == len(state)
     assert table.colnames == ["id", "mass", "x", "y", "z", "vx", "vy", "vz", "radius"]
     units = {n: table[n].unit for n in table.colnames}
-    assert units == {"id": u.one, "mass": u.kg, "x": u.m, "y": u.m, "z": u.m, "vx": u.m / u.s, "vy": u.m / u.s,
-                     "vz": u.m / u.s, "radius": u.m}
+    speed = u.m / u.s
+    assert units == {"id": u.one, "mass": u.kg, "x": u.m, "y": u.m, "z": u.m, "vx": speed, "vy": speed,
+                     "vz": speed, "radius": u.m}
     assert np.array_equal(table["id"].value, np.arange(1, len(state) + 1))
     si = state.to_si()
     assert same_bits(table["mass"].value, si.mass)
