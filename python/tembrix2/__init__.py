@@ -31,5 +31,6 @@ __all__ = [
     "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES", "ParameterFileError",
     "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run",
     "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution", "State", "StateFileError", "check",
-    "find_program", "read_parameters", "read_rings", "read_state", "run", "scan", "solve", "to_yt", "write_parameters",
+    "find_program", "read_parameters", "read_rings", "read_state", "run", "scan", "solve", "to_yt",
+    "write_parameters",
 ]
