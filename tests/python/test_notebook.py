@@ -13,6 +13,7 @@ import termios
 
 import nbclient
 import nbformat
+import pytest
 
 # Cases of the scans below: more than two chunks of the scan (256 cases each), so the bar
 # moves before it ends.
@@ -22,12 +23,29 @@ SCAN = ("import math, tembrix2\n"
         "axes = {'tilt': [i / 1000 for i in range(%d)]}\n" % CASES)
 
 
-def execute(cells):
-    """A notebook of these code cells executed by nbclient in a fresh python3 kernel (the
-    package from this process's PYTHONPATH); the executed notebook."""
+# The kernel of the tests: this very Python (the build tree's package on its PYTHONPATH, or the
+# installed copy in a venv), not whichever Python the system's "python3" kernel names.
+KERNEL = "tembrix2-tests"
+
+
+@pytest.fixture
+def kernel(tmp_path, monkeypatch):
+    """A kernel spec KERNEL that starts ipykernel in this process's Python, found first."""
+    folder = tmp_path / "jupyter" / "kernels" / KERNEL
+    folder.mkdir(parents=True)
+    spec = {"argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
+            "display_name": "the tests' Python", "language": "python"}
+    (folder / "kernel.json").write_text(json.dumps(spec))
+    monkeypatch.setenv("JUPYTER_PATH", str(tmp_path / "jupyter"))
+    return KERNEL
+
+
+def execute(cells, kernel):
+    """A notebook of these code cells executed by nbclient in a fresh kernel `kernel`; the
+    executed notebook."""
     notebook = nbformat.v4.new_notebook()
     notebook.cells = [nbformat.v4.new_code_cell(source) for source in cells]
-    nbclient.NotebookClient(notebook, kernel_name="python3", timeout=300).execute()
+    nbclient.NotebookClient(notebook, kernel_name=kernel, timeout=300).execute()
     return notebook
 
 
@@ -40,7 +58,7 @@ def test_ipywidgets_is_installed():
     import ipywidgets  # noqa: F401
 
 
-def test_scan_progress_in_a_notebook_run_headless():
+def test_scan_progress_in_a_notebook_run_headless(kernel):
     notebook = execute([
         SCAN + "table = tembrix2.scan({'ncirc': 2, 'nbc': 3}, axes, progress=True)\nlen(table)",
         # A scan stopped by a refused value after its first chunk: the bar says so.
@@ -49,7 +67,7 @@ def test_scan_progress_in_a_notebook_run_headless():
                "    tembrix2.scan({'ncirc': 2, 'nbc': 3}, refused, progress=True)\n"
                "except tembrix2.ParameterWriteError as e:\n"
                "    print('refused:', e)",
-    ])
+    ], kernel)
     done, stopped = notebook.cells
     for cell in notebook.cells:
         assert outputs_of(cell, "error") == []
