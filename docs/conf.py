@@ -22,8 +22,23 @@ extensions = [
     "numpydoc",
     "sphinx_gallery.gen_gallery",
     "sphinx_copybutton",
+    "nbsphinx",
     "tembrix2_docs",
 ]
+
+# The notebooks (the tutorial) run at every build, in a real kernel of the distribution's
+# Python with the build's package; a cell that fails fails the build.
+nbsphinx_execute = "always"
+nbsphinx_allow_errors = False
+nbsphinx_kernel_name = "python3"
+nbsphinx_timeout = 600
+# Offline: the notebooks hold no widgets, so no require.js from a network.
+nbsphinx_requirejs_path = ""
+# ... and no equations, so no MathJax from a network either.
+nbsphinx_assume_equations = False
+# The kernel (Python 3.11 with the debugger ipykernel loads) warns on its standard error that
+# frozen modules hide breakpoints: no one debugs here.
+os.environ["PYDEVD_DISABLE_FILE_VALIDATION"] = "1"
 
 # The galleries run at build time, in this order; nothing in a listed gallery is ever skipped.
 GALLERIES = [
@@ -43,7 +58,9 @@ sphinx_gallery_conf = {
 }
 
 templates_path = []
-exclude_patterns = ["_build", "gallery*/README.txt", "**/sg_execution_times.rst"]
+# The gallery's notebooks are downloads of its examples, not pages.
+exclude_patterns = ["_build", "gallery*/README.txt", "**/sg_execution_times.rst", "**/.ipynb_checkpoints",
+                    "auto_gallery*/*.ipynb"]
 
 # Offline: no intersphinx, no remote images, no web fonts; the search index is local.
 html_theme = "sphinx_rtd_theme"

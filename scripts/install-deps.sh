@@ -29,3 +29,11 @@ $SUDO apt-get install -y --no-install-recommends slurmctld slurmd slurm-client m
 # the Read the Docs theme, and graphviz for the picture of the layers.
 $SUDO apt-get install -y --no-install-recommends python3-sphinx python3-numpydoc python3-sphinx-gallery \
   python3-sphinx-copybutton python3-sphinx-rtd-theme graphviz
+# The Python package's bridges and their tests: tembrix2.to_yt and the HDF5 of
+# tembrix2-inspect convert --box opened with yt; to_table's astropy units.
+$SUDO apt-get install -y --no-install-recommends python3-yt python3-astropy
+# Notebooks: the tutorial notebook, executed when the site is built (nbsphinx, which
+# needs pandoc for its text cells) and by a test through a real kernel (nbclient, ipykernel),
+# with ipywidgets installed as users have it.
+$SUDO apt-get install -y --no-install-recommends python3-nbsphinx python3-nbclient python3-nbformat \
+  python3-ipykernel python3-ipywidgets pandoc

@@ -11,6 +11,8 @@ C++ readers and functions.
     write_parameters(path, values, template=None, round=False) -> messages of values rounded
     solve(parameters, radii=None, phases=None) -> Solution   one set-up in process, nothing written
     scan(base, axes, combine="grid", threads=None, progress=True) -> ScanTable   many set-ups
+    to_yt(state_or_path) -> yt dataset      a state in AU, solar masses and km/s (needs yt)
+    State.to_table(units="si"|"code"), Solution.to_table() -> astropy QTable with units
 
 Modules: tembrix2.runfiles (the run folder's file names, the history files, the state file's
 name), tembrix2.plot (the figure of a run: tembrix2-plot, python3 -m tembrix2.plot).
@@ -25,11 +27,12 @@ from ._parameters import Field, Finding, ParameterWriteError, Parameters, read_p
 from ._run import OUTCOMES, Run, find_program, run
 from ._solve import SOLVE_OUTCOMES, Solution, solve
 from ._scan import ScanTable, scan
+from ._yt import to_yt
 
 __all__ = [
     "BalanceResult", "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES",
     "ParameterFileError", "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError",
     "RingTableError", "Rings", "Run", "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution",
     "State", "StateFileError", "WorstBody", "balance", "check", "find_program", "read_parameters",
-    "read_rings", "read_state", "run", "scan", "solve", "write_parameters",
+    "read_rings", "read_state", "run", "scan", "solve", "to_yt", "write_parameters",
 ]

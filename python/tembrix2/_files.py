@@ -6,6 +6,7 @@ import numpy as np
 
 from . import _native
 from ._errors import RingTableError, StateFileError
+from ._units import with_state_units
 
 
 def _read(reader, path, error):
@@ -21,6 +22,7 @@ def _read(reader, path, error):
         raise error(message, path, int(number) if number.isdigit() else None) from None
 
 
+@with_state_units
 class State:
     """An initial-state file in code units (G = 1), every value bit for bit the file's.
 
@@ -34,11 +36,12 @@ class State:
     pos, vel : numpy.ndarray
         Shape (N, 3): position and velocity; x of every body, then y, then z (Fortran order).
     omax : float
-        The header's largest body mass.
+        The header's largest body mass, code mass units (also ``largest_body_mass``).
     momentum, angular_momentum : numpy.ndarray
         Shape (3,): the header's total momentum and angular momentum.
     hval : float
-        The header's copy of the parameter hval.
+        The header's copy of the parameter hval, as the parameter file gives it (the program
+        only copies it).
     nbtot, ncube : int
         The number of bodies and the integer nearest to (nbtot + 1)^(1/3), from the header.
     header_reals, header_integers

@@ -8,6 +8,7 @@ import numpy as np
 
 from . import _native
 from ._parameters import ParameterWriteError, _requested
+from ._progress import progress_bar
 from ._solve import _source, _values
 
 # The columns a scan adds after the swept values, in order.
@@ -86,14 +87,7 @@ def _cases(axes, combine):
 
 
 def _progress_bar(total, progress):
-    if not progress:
-        return None
-    try:
-        from tqdm.auto import tqdm
-    except ImportError:
-        return None
-    # disable=None: shown on a terminal or in Jupyter, silent when the output is a file.
-    return tqdm(total=total, unit="case", disable=None)
+    return progress_bar(total, progress, "case")
 
 
 def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, phases=None, round=False):
@@ -113,7 +107,8 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
         Threads to solve on; by default every CPU of the process's affinity. A larger number
         is clamped to those CPUs (``threads=10**6`` on two CPUs runs on two threads).
     progress : bool
-        A progress bar (tqdm) on a terminal or in Jupyter.
+        A progress bar: in a Jupyter notebook (interactive or run headless) an HTML bar redrawn in
+        place, on a terminal tqdm's text bar, none when the output is a file.
     radii, phases : sequence of float, optional
         The radii and phase files' values for every case, as ``solve`` takes them.
     round : bool

@@ -5,6 +5,7 @@ import os
 from . import _native
 from ._native import OUTCOMES
 from ._parameters import ParameterWriteError, Parameters, _requested
+from ._units import with_solution_units
 
 # The outcomes of a solve: the names tembrix2.run, scan and the sweep give, from the C++ list.
 SOLVE_OUTCOMES = OUTCOMES
@@ -38,6 +39,7 @@ def _fields_doc():
     return "\n".join("    " + line for line in lines)
 
 
+@with_solution_units
 class Solution:
     """What a solve of one set-up finds, as a run of the same files would.
 

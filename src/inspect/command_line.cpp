@@ -67,14 +67,17 @@ std::unique_ptr<CLI::App> make_app(Command& cmd) {
   CLI::App* convert = app->add_subcommand("convert", "writes the bodies of an initial state as HDF5 or CSV");
   convert->footer(
       "Writes the bodies to OUT: HDF5 in the Gadget/SWIFT initial-conditions layout (Header, PartType1, Units;\n"
-      "code units), or CSV with the columns id,mass,x,y,z,vx,vy,vz,radius in code units or, with --units si, in\n"
-      "kg, m and m/s. OUT is written completely or left as it was.");
+      "code units, every number the state's), or CSV with the columns id,mass,x,y,z,vx,vy,vz,radius in code units\n"
+      "or, with --units si, in kg, m and m/s. With --box the HDF5 file is what SWIFT and yt.load take as it is:\n"
+      "every coordinate moved by BoxSize/2 into [0, BoxSize), the central body alone in PartType5, the units read\n"
+      "from the Units group. OUT is written completely or left as it was.");
   convert->add_option("STATE", cmd.state, "the initial-state file")->required();
   convert->add_option("--to", cmd.format, "the output format")->required()->check(CLI::IsMember({"hdf5", "csv"}));
   convert->add_option("-o,--output", cmd.output, "the output file")->required();
   convert->add_option("--units", cmd.units, "units of the CSV columns")
       ->capture_default_str()
       ->check(CLI::IsMember({"code", "si"}));
+  convert->add_flag("--box", cmd.box, "HDF5 for SWIFT and yt.load: the system at the centre of its box");
 
   // An option given twice is an error, not "the last one wins".
   for (CLI::App* sub : {check, convert, balance}) {
@@ -117,6 +120,10 @@ std::optional<Command> parse_command_line(const std::vector<std::string>& args, 
                                               : Command::Kind::convert;
   if (cmd.kind == Command::Kind::convert && cmd.units == "si" && cmd.format == "hdf5") {
     error = "--units si is for CSV; the HDF5 file keeps code units and gives them in its Units group";
+    return std::nullopt;
+  }
+  if (cmd.kind == Command::Kind::convert && cmd.box && cmd.format != "hdf5") {
+    error = "--box is for HDF5; a CSV file keeps the positions of the state";
     return std::nullopt;
   }
   if (cmd.state.empty()) {

@@ -17,6 +17,7 @@ struct Command {
   std::string format;            // convert: "hdf5" or "csv"
   std::string output;            // convert
   std::string units = "code";    // convert: "code" or "si"
+  bool box = false;              // convert: the HDF5 layout of SWIFT and yt.load (hdf5_export.h)
 };
 
 // Parses the arguments after the program name. Returns the command (help
@@ -26,9 +27,9 @@ struct Command {
 //   --help | -h
 //   check STATE [--rings RING_TABLE] [--tolerance T]
 //   balance STATE [--rings RING_TABLE] [--tolerance T] [--per-ring]
-//   convert STATE --to hdf5|csv -o OUT [--units code|si]
-// T must be a positive finite number; --units si is for CSV only; each
-// option may be given once.
+//   convert STATE --to hdf5|csv -o OUT [--units code|si] [--box]
+// T must be a positive finite number; --units si is for CSV only, --box for
+// HDF5 only; each option may be given once.
 std::optional<Command> parse_command_line(const std::vector<std::string>& args, std::string& error);
 
 // The ring table beside `state`: "QxNcRMEr.dat" in the state file's folder.

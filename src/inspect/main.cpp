@@ -94,7 +94,7 @@ int run(const inspect::Command& cmd) {
   }
   inspect::replace_file(cmd.output, [&](const std::string& temporary) {
     if (cmd.format == "hdf5") {
-      inspect::write_hdf5(state, temporary);
+      inspect::write_hdf5(state, cmd.box ? inspect::Hdf5Layout::box : inspect::Hdf5Layout::exact, temporary);
     } else {
       inspect::write_csv(state, cmd.units == "si" ? inspect::CsvUnits::si : inspect::CsvUnits::code, temporary);
     }

@@ -69,6 +69,8 @@ TEST(InspectCommandLine, BadCommandLinesGiveStatusTwoAndNameTheArgument) {
       {{"convert", "s.dat", "--to", "csv", "-o", ""}, "-o is empty; convert needs the output file"},
       {{"convert", "s.dat", "--to", "csv", "-o", "x", "--units", "cgs"}, "--units: cgs not in {code,si}"},
       {{"convert", "s.dat", "--to", "hdf5", "-o", "x", "--units", "si"}, "--units si is for CSV"},
+      {{"convert", "s.dat", "--to", "csv", "-o", "x", "--box"}, "--box is for HDF5"},
+      {{"convert", "s.dat", "--to", "hdf5", "-o", "x", "--box", "--box"}, "--box: At Most 1 required but received 2"},
       {{"convert", "s.dat", "--to", "csv", "-o", "x", "-o", "y"}, "--output: At Most 1 required but received 2"},
       {{"convert", "--to", "csv", "-o", "x"}, "STATE is required"},
   };
