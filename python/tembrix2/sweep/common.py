@@ -1,6 +1,7 @@
 """What every part of the sweep shares: its error, the outcomes' names, and writing a file
 complete and flushed to disk. The program's own file names come from tembrix2.runfiles."""
 
+import ctypes
 import os
 import socket
 import threading
@@ -39,6 +40,22 @@ def fsync_folder(path):
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
     try:
         os.fsync(fd)
+    finally:
+        os.close(fd)
+
+
+_LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+def flush_file_system(path):
+    """Flushes everything written to the file system that holds path to disk, in one
+    syncfs(2): the data and names of many files for the price of one journal commit.
+    OSError with the path when the kernel reports a write that did not reach the disk."""
+    fd = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
+    try:
+        if _LIBC.syncfs(fd) != 0:
+            code = ctypes.get_errno()
+            raise OSError(code, os.strerror(code), path)
     finally:
         os.close(fd)
 
