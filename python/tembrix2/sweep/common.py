@@ -64,7 +64,7 @@ def write_atomically(path, text):
     """Writes text to path complete or not at all: a temporary name in the same folder
     (unique to this host, process and thread), flushed to disk, renamed, and the folder
     flushed, so that after a crash the path holds the old text or the whole new one.
-    OSError (the temporary file removed) when any step fails."""
+    OSError naming path (the temporary file removed) when any step fails."""
     tmp = "%s.tmp-%s-%d-%d" % (path, socket.gethostname(), os.getpid(), threading.get_ident())
     try:
         with open(tmp, "w") as f:
@@ -72,10 +72,12 @@ def write_atomically(path, text):
             f.flush()
             os.fdatasync(f.fileno())  # the data and size; the rename and the folder's flush follow
         os.replace(tmp, path)
-    except BaseException:
+    except BaseException as e:
         try:
             os.unlink(tmp)
         except OSError:
             pass
+        if isinstance(e, OSError):  # named by the file asked for, not the temporary one
+            raise OSError(e.errno, e.strerror, path) from None
         raise
     fsync_folder(os.path.dirname(path) or ".")
