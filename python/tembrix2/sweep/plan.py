@@ -155,6 +155,22 @@ def _move_into_place(tmp, directory):
     os.rmdir(tmp)
 
 
+def disk_takes(path, like):
+    """Writes the bytes of the file like to path and removes it again: an OSError (a full
+    or read-only disk, a quota) when the disk cannot take a file of that size there. Asked
+    when writing a parameter file failed, to tell the disk's failure from the value's."""
+    with open(like, "rb") as f:
+        data = f.read()
+    try:
+        with open(path, "wb") as f:
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+    finally:
+        if os.path.exists(path):
+            os.unlink(path)
+
+
 def _write(description, directory):
     """Writes the case folders, cases.csv and .sweep (plan.json last) into directory;
     returns the number of cases."""
@@ -175,6 +191,7 @@ def _write(description, directory):
             try:
                 write_parameters(probe, {name: v}, template=description.base, round=True)
             except (ValueError, TypeError, OverflowError) as e:
+                disk_takes(probe, description.base)
                 raise description.error("axes", name, "the value %r cannot be written: %s" % (v, e))
             as_read[(name, v)] = as_recorded(parameter_values(probe)[name])
             if len(description.axes) == 1:
@@ -192,7 +209,11 @@ def _write(description, directory):
             with open(target, "wb") as f:
                 f.write(written[combo[0]])
         else:
-            write_parameters(target, asked, template=description.base, round=True)
+            try:
+                write_parameters(target, asked, template=description.base, round=True)
+            except ValueError:  # every value was written once above: the disk failed
+                disk_takes(target, description.base)
+                raise
         inputs = [PARAMETER_FILE]
         for needed in input_files(parameter_values(target)):
             # A name checked by the description: no folder part, so the source is beside
