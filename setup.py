@@ -142,6 +142,7 @@ class Wheel(bdist_wheel):
         shutil.rmtree(BUILD_BASE, ignore_errors=True)
 
 
+os.makedirs(BUILD_BASE, exist_ok=True)  # egg_info writes the metadata there, and wants it to exist
 setup(
     version=project_version(),
     ext_modules=[Extension("tembrix2._native", sources=[])],

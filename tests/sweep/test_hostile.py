@@ -183,6 +183,7 @@ def test_every_command_on_a_full_or_read_only_disk_ends_with_one_line(tmp_path, 
             if command[0] == "run":
                 records = {k: v for k, v in tree(small_disk).items() if "/outcomes/" in k}
                 assert records == {k: v for k, v in before.items() if "/outcomes/" in k}, what
+                before = tree(small_disk)  # the attempt it noted, on a disk with room for a line
             else:
                 assert tree(small_disk) == before, what
     finally:

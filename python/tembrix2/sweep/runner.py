@@ -5,6 +5,7 @@ leaves the running cases without one so that the next run starts them again."""
 
 import ctypes
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -47,20 +48,46 @@ def start_program(sweep, case, lock):
     tembrix2.Run."""
     folder = sweep.path(case)
     command = [find_program()]
-    done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
-                          pass_fds=(lock.fd,), preexec_fn=_dies_with(os.getpid()))
+    wrapper, set_up = dies_with_this_process()
+    done = subprocess.run(wrapper + command, cwd=folder, stdin=subprocess.DEVNULL,
+                          capture_output=True, pass_fds=(lock.fd,), preexec_fn=set_up)
     return Run(folder, command, done, written_files(sweep, case))
 
 
 _LIBC = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1  # <linux/prctl.h>: the signal a process gets when its parent ends
+_SETPRIV = []          # the setpriv command line that asks for it, once found to work
+
+
+def dies_with_this_process():
+    """(a command to put before the program's, a preexec_fn) that give the program SIGKILL
+    when the thread that started it ends: the worker that waits for it, so when this
+    process ends, however it ends. util-linux's setpriv --pdeathsig asks for it in the
+    program's own process before its exec, and keeps the fast spawn (vfork) of a process
+    that has no preexec_fn: a preexec_fn makes Python fork, and numpy's BLAS stops and
+    restarts its threads around every fork, some 10 ms a case. (setpriv cannot see that
+    the parent ended in the instant before its request; a kill in that instant leaves
+    one program to end by itself.) Without a setpriv that knows --pdeathsig, the
+    preexec_fn asks for it, and closes that instant too."""
+    if not _SETPRIV:
+        found = shutil.which("setpriv")
+        works = False
+        if found:
+            try:
+                works = subprocess.run([found, "--pdeathsig", "KILL", "--", "true"],
+                                       stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
+            except OSError:
+                pass
+        _SETPRIV.append([found, "--pdeathsig", "KILL", "--"] if works else None)
+    if _SETPRIV[0]:
+        return _SETPRIV[0], None
+    return [], _dies_with(os.getpid())
 
 
 def _dies_with(parent):
-    """The preexec_fn of a program: it gets SIGKILL when the thread that started it ends
-    (the worker that waits for it, so: when this process ends), and ends at once if the
-    parent was gone before the request took hold. It runs in the forked child, so it
-    only calls the C library and os."""
+    """The preexec_fn that asks for SIGKILL when the parent ends, and ends the program
+    at once if the parent was gone before the request took hold. It runs in the forked
+    child, so it only calls the C library and os."""
     def set_up():
         _LIBC.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
         if os.getppid() != parent:
