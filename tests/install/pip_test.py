@@ -30,16 +30,21 @@ def file_list(root):
     return found
 
 
+def fresh_clone(tmp):
+    """tmp/source: the project's files without its build trees, the state of a fresh clone."""
+    source = os.path.join(tmp, "source")
+    shutil.copytree(ARGS.source_dir, source, symlinks=True,
+                    ignore=lambda folder, names: [n for n in names if folder == ARGS.source_dir and
+                                                  (n.startswith("build") or n == ".git")])
+    return source
+
+
 class PipInstall(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="pip_test-")
-        # The project's files without its build trees: the state of a fresh clone.
-        cls.source = os.path.join(cls.tmp, "source")
-        shutil.copytree(ARGS.source_dir, cls.source, symlinks=True,
-                        ignore=lambda folder, names: [n for n in names if folder == ARGS.source_dir and
-                                                      (n.startswith("build") or n == ".git")])
+        cls.source = fresh_clone(cls.tmp)
         cls.venv = os.path.join(cls.tmp, "venv")
         subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", cls.venv], check=True)
         cls.bin = os.path.join(cls.venv, "bin")
@@ -135,10 +140,7 @@ class OtherEnvironments(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="pip_test-other-")
-        cls.source = os.path.join(cls.tmp, "source")
-        shutil.copytree(ARGS.source_dir, cls.source, symlinks=True,
-                        ignore=lambda folder, names: [n for n in names if folder == ARGS.source_dir and
-                                                      (n.startswith("build") or n == ".git")])
+        cls.source = fresh_clone(cls.tmp)
 
     @classmethod
     def tearDownClass(cls):

@@ -14,7 +14,7 @@ from .. import write_parameters
 from ..runfiles import PARAMETER_FILE, PHASE_INPUT, trim_name
 from .common import SweepError, flush_file_system, fsync_folder, text_of, write_atomically
 from .description import MAX_CASES, Description, as_recorded, parameter_values
-from .store import HALF_PLAN, take_lock
+from .store import HALF_PLAN, remove_entry, take_lock
 
 PLAN_VERSION = 1
 STORE_FOLDERS = ("outcomes", "locks", "attempts", "slurm", "logs")
@@ -135,11 +135,7 @@ def _remove_planned(directory):
     leaves a plan cut short, which the next plan removes."""
     entries = sorted(e for e in os.listdir(directory) if _PLANNED_NAME.match(e))
     for entry in [e for e in entries if e != PLAN_TMP] + [e for e in entries if e == PLAN_TMP]:
-        path = os.path.join(directory, entry)
-        if os.path.isdir(path) and not os.path.islink(path):
-            shutil.rmtree(path)
-        else:
-            os.unlink(path)
+        remove_entry(os.path.join(directory, entry))
 
 
 def _move_into_place(tmp, directory):

@@ -192,13 +192,16 @@ def clean_case(sweep, case):
     keep = set(sweep.by_name[case]["inputs"])
     folder = sweep.path(case)
     for entry in os.listdir(folder):
-        if entry in keep:
-            continue
-        p = os.path.join(folder, entry)
-        if os.path.isdir(p) and not os.path.islink(p):
-            shutil.rmtree(p)
-        else:
-            os.unlink(p)
+        if entry not in keep:
+            remove_entry(os.path.join(folder, entry))
+
+
+def remove_entry(path):
+    """Removes a file, a link or a whole folder."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    else:
+        os.unlink(path)
 
 
 def written_files(sweep, case):
