@@ -140,7 +140,6 @@ class OtherEnvironments(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="pip_test-other-")
-        cls.source = fresh_clone(cls.tmp)
 
     @classmethod
     def tearDownClass(cls):
@@ -153,10 +152,11 @@ class OtherEnvironments(unittest.TestCase):
         return env
 
     def test_a_plain_venv_gets_one_message_naming_the_fix(self):
+        source = fresh_clone(os.path.join(self.tmp, "plain-venv"))
         venv = os.path.join(self.tmp, "plain")
         subprocess.run([sys.executable, "-m", "venv", venv], check=True)
         done = subprocess.run([os.path.join(venv, "bin", "pip"), "install", "--no-build-isolation", "--no-index",
-                               self.source], capture_output=True, text=True, env=self.environment(venv))
+                               source], capture_output=True, text=True, env=self.environment(venv))
         said = done.stdout + done.stderr
         self.assertNotEqual(done.returncode, 0, said)
         self.assertEqual(len(re.findall(r"tembrix2 cannot be built for %s/bin/python[0-9.]*: it lacks wheel "
@@ -165,17 +165,18 @@ class OtherEnvironments(unittest.TestCase):
         self.assertIn("install setuptools, wheel and numpy", said)
         self.assertNotIn("invalid command", said)
         # Stopped before building: no build folder, nothing installed.
-        self.assertFalse(os.path.exists(os.path.join(self.source, "build-pip")))
+        self.assertFalse(os.path.exists(os.path.join(source, "build-pip")))
         self.assertFalse(os.path.exists(os.path.join(venv, "bin", "tembrix2")))
 
     def test_a_built_wheel_installs_into_another_venv_and_runs_every_command(self):
+        source = fresh_clone(os.path.join(self.tmp, "wheel"))
         dist = os.path.join(self.tmp, "dist")
         done = subprocess.run([sys.executable, "-m", "build", "--no-isolation", "--wheel", "--outdir", dist,
-                               self.source], capture_output=True, text=True, env=dict(os.environ, TMPDIR=self.tmp))
+                               source], capture_output=True, text=True, env=dict(os.environ, TMPDIR=self.tmp))
         self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr[-3000:])
         wheels = os.listdir(dist)
         self.assertEqual(len(wheels), 1, wheels)
-        self.assertEqual(sorted(n for n in os.listdir(self.source) if n.startswith("build")), [])
+        self.assertEqual(sorted(n for n in os.listdir(source) if n.startswith("build")), [])
         venv = os.path.join(self.tmp, "other")
         subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", venv], check=True)
         env = self.environment(venv)
