@@ -7,25 +7,49 @@ tembrix2-params and tembrix2-inspect, for the Python that runs pip; the module g
 the package, the programs into the wheel's scripts, which pip installs into the
 environment's bin/ beside the commands tembrix2-plot and tembrix2-sweep. The installed
 package finds its program through the installation's record (see tembrix2._run).
+
+Without build isolation pip builds with the environment's own setuptools and wheel, and
+installs the package's numpy from it: a plain venv has neither wheel nor numpy, so the
+build stops at once with one message that names the fix (see missing_tools).
 """
 
 import glob
+import importlib.util
 import os
 import re
 import shutil
 import subprocess
 import sys
 
-from setuptools import Extension, setup
-from setuptools.command.build_ext import build_ext
-from setuptools.command.build_py import build_py
-from distutils.command.build_scripts import build_scripts  # setuptools has no command of its own for it
-
 ROOT = os.path.dirname(os.path.abspath(__file__))
+
+
+def missing_tools():
+    """The modules the build (wheel: the bdist_wheel command) and the package (numpy) need
+    that this Python cannot import."""
+    return [name for name in ("wheel", "numpy") if importlib.util.find_spec(name) is None]
+
+
+if missing_tools():
+    sys.exit("tembrix2 cannot be built for %s: it lacks %s. Make the venv with the "
+             "distribution's packages (python3 -m venv --system-site-packages DIR, with Debian's "
+             "python3-wheel and python3-numpy), or install setuptools, wheel and numpy into it "
+             "first (pip install setuptools wheel numpy, from a package index or a folder of "
+             "wheels given with --find-links)." % (sys.executable, " and ".join(missing_tools())))
+
+from setuptools import Command, Extension, setup  # noqa: E402 (after the check above)
+from setuptools.command.build_ext import build_ext  # noqa: E402
+from setuptools.command.build_py import build_py  # noqa: E402
+from wheel.bdist_wheel import bdist_wheel  # noqa: E402
+
+sys.path.insert(0, os.path.join(ROOT, "cmake"))
+from python_package import write_location  # noqa: E402 (the one writer of _location.py)
+
 PROGRAMS = ("tembrix2", "tembrix2-params", "tembrix2-inspect")
 # Everything setuptools writes (its build folders, the package's metadata) stays in one
-# folder of its own, apart from the CMake presets' build trees.
-BUILD_BASE = "build-pip"
+# folder of its own, apart from the CMake presets' build trees, removed once the wheel
+# is made (see Wheel).
+BUILD_BASE = os.path.join(ROOT, "build-pip")
 
 
 def project_version():
@@ -73,9 +97,18 @@ class CMakeBuild(build_ext):
         self.copy_file(built[0], target)
 
 
-class ProgramScripts(build_scripts):
-    """The programs CMake built, copied as they are into the scripts of the wheel (they are
-    no Python scripts to adjust)."""
+class ProgramScripts(Command):
+    """The programs CMake built, copied as they are into the build's scripts folder, which
+    install_scripts puts into the wheel's scripts (they are no Python scripts to adjust)."""
+
+    description = "copy the programs CMake built into the build's scripts folder"
+    user_options = []
+
+    def initialize_options(self):
+        self.build_dir = None
+
+    def finalize_options(self):
+        self.set_undefined_options("build", ("build_scripts", "build_dir"))
 
     def run(self):
         self.run_command("build_ext")
@@ -83,6 +116,9 @@ class ProgramScripts(build_scripts):
         self.mkpath(self.build_dir)
         for name in PROGRAMS:
             self.copy_file(os.path.join(work, name), os.path.join(self.build_dir, name))
+
+    def get_outputs(self):
+        return [os.path.join(self.build_dir, name) for name in PROGRAMS]
 
     def get_source_files(self):
         return []  # built, not sources
@@ -94,16 +130,25 @@ class PackageFiles(build_py):
 
     def run(self):
         super().run()
-        with open(os.path.join(self.build_lib, "tembrix2", "_location.py"), "w") as f:
-            f.write("# Written by the pip build: the program is the one the installation's record lists.\n"
-                    "PROGRAM = None\n")
+        write_location(os.path.join(self.build_lib, "tembrix2", "_location.py"), "", "the pip build")
 
 
+class Wheel(bdist_wheel):
+    """bdist_wheel, then the build folder removed: nothing of the build stays in the
+    source tree."""
+
+    def run(self):
+        super().run()
+        shutil.rmtree(BUILD_BASE, ignore_errors=True)
+
+
+os.makedirs(BUILD_BASE, exist_ok=True)  # egg_info writes the metadata there, and wants it to exist
 setup(
     version=project_version(),
     ext_modules=[Extension("tembrix2._native", sources=[])],
     # Names only, so that setuptools installs the scripts ProgramScripts puts in place.
     scripts=list(PROGRAMS),
-    cmdclass={"build_ext": CMakeBuild, "build_scripts": ProgramScripts, "build_py": PackageFiles},
+    cmdclass={"build_ext": CMakeBuild, "build_scripts": ProgramScripts, "build_py": PackageFiles,
+              "bdist_wheel": Wheel},
     options={"build": {"build_base": BUILD_BASE}, "egg_info": {"egg_base": BUILD_BASE}},
 )

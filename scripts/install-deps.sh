@@ -20,6 +20,8 @@ $SUDO apt-get install -y --no-install-recommends pybind11-dev python3-pybind11 p
 # pip builds and installs the package into a virtual environment (its test, and users
 # without a package index: pip install --no-build-isolation).
 $SUDO apt-get install -y --no-install-recommends python3-venv python3-pip python3-setuptools python3-wheel
+# `python3 -m build --no-isolation --wheel` makes a wheel to install into other venvs (its test).
+$SUDO apt-get install -y --no-install-recommends python3-build
 # The end-to-end tests count the threads a run starts by tracing it.
 $SUDO apt-get install -y --no-install-recommends strace
 # tembrix2-sweep runs sweeps as Slurm job arrays; its tests start a real

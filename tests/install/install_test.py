@@ -1,7 +1,7 @@
 """`cmake --install` into a temporary prefix: every program, the example, the
 documentation and the Python package land where the README says, and the installed
 programs and package run the installed example exactly as those of the build tree do.
-The prefix is the user base of /usr/bin/python3 (PYTHONUSERBASE, as ~/.local is), so the
+The prefix is the user base of the Python that runs this test (PYTHONUSERBASE, as ~/.local is), so the
 package must land in its user site folder, lib/python3.X/site-packages, and import with no
 PYTHONPATH; a second install into a prefix no Python searches says what PYTHONPATH to set."""
 
@@ -63,7 +63,8 @@ class InstalledTree(unittest.TestCase):
         if ARGS.with_python == "yes":
             for script in ("tembrix2-plot", "tembrix2-sweep"):
                 with open(self.installed("bin", script), "rb") as f:
-                    self.assertEqual(f.readline(), b"#!/usr/bin/python3\n", script)
+                    # The Python CMake found, which runs this test.
+                    self.assertEqual(f.readline(), b"#!%s\n" % os.fsencode(sys.executable), script)
         for installed, source in [
                 (("share", "tembrix2", "examples", "Tembrix2.dat"), ("examples", "Tembrix2.dat")),
                 (("share", "tembrix2", "examples", "sweep.toml"), ("examples", "sweep.toml")),
@@ -136,7 +137,7 @@ class InstalledTree(unittest.TestCase):
             "print(tembrix2.find_program())\n"
             "run = tembrix2.run(sys.argv[1], {'ncirc': 4, 'nbc': 9}, check=True)\n"
             "print(len(run.state), tembrix2.check(run.state).holds)\n")
-        done = subprocess.run(["/usr/bin/python3", "-c", script, run_dir], capture_output=True, text=True,
+        done = subprocess.run([sys.executable, "-c", script, run_dir], capture_output=True, text=True,
                               env=self.python_env(), cwd=self.tmp)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout.splitlines(), [os.path.join(package, "__init__.py"),
@@ -161,7 +162,7 @@ class InstalledTree(unittest.TestCase):
                               text=True, env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
         code = "import tembrix2; print(tembrix2.find_program())"
-        done = subprocess.run(["/usr/bin/python3", "-c", code], capture_output=True, text=True,
+        done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
                               env=dict(env, PYTHONPATH=folder))
         self.assertEqual((done.returncode, done.stdout), (0, os.path.join(other, "bin", "tembrix2") + "\n"),
                          done.stderr)

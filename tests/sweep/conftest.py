@@ -33,8 +33,8 @@ def example():
         return f.read()
 
 
-# The command tembrix2-sweep, run from the package on PYTHONPATH.
-SWEEP = ["/usr/bin/python3", "-m", "tembrix2.sweep"]
+# The command tembrix2-sweep, run from the package on PYTHONPATH by the Python CMake found.
+SWEEP = [sys.executable, "-m", "tembrix2.sweep"]
 
 
 @pytest.fixture(scope="session")

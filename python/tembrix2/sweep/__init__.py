@@ -11,9 +11,11 @@
 A case folder holds what a run by hand would: its Tembrix2.dat, the input files the
 case reads, and what tembrix2 writes. The sweep's own records live in DIR/.sweep/:
 plan.json (the cases and their values as the program reads them), outcomes/ (one
-JSON file per finished case, flushed to disk and renamed into place), locks/ (one
+JSON file per finished case, written as CASE.staged, flushed to disk with the case's
+files in a group of cases and then renamed into place), locks/ (one
 lock file per case), attempts/ (one line per start of a case) and slurm/ (the case
-lists of the job arrays submitted).
+lists of the job arrays submitted). A plan is written in DIR/.plan-tmp first and moved
+into place, .sweep last; a .plan-tmp without .sweep/plan.json is a plan cut short.
 
 The modules, one concern each: description (the TOML description), plan (the case
 folders), store (locks, attempts and outcomes on disk), outcome (what a finished run's

@@ -1,16 +1,21 @@
 """The command tembrix2-sweep (also python3 -m tembrix2.sweep).
 
 Exit status: 0 when everything asked was done; 1 when a case a run was given failed or
-is left pending, a Slurm job array ended badly, or status --verify found a state file
-that differs from its outcome; 2 on a bad description, a bad DIR or a bad command line.
+is left pending, a Slurm job array ended badly, status --verify found a state file
+that differs from its outcome, or a file could not be read or written (a full or
+read-only disk, a quota: one line names the file and the reason); 2 on a bad
+description (one of more cases than --max-cases allows among them), a bad DIR or a
+bad command line.
 """
 
 import argparse
+import os
 import shlex
 import signal
 import sys
 
 from .common import SweepError, usable_cpus
+from .description import MAX_CASES
 from .plan import plan
 from .runner import KEEP, Progress, end_with_children, report, run_cases
 from .slurm import run_slurm, run_task
@@ -25,6 +30,21 @@ KEEP_HELP = ("what to keep of each case's files once its outcome is recorded: al
              "and the state file's size and SHA-256 (default: all)")
 
 
+MAX_CASES_HELP = ("refuse a description of more cases than N, before anything is written "
+                  "(default: %d)" % MAX_CASES)
+
+
+def positive_count(text):
+    """An integer of at least 1, for argparse."""
+    try:
+        value = int(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError("%r is not an integer" % text)
+    if value < 1:
+        raise argparse.ArgumentTypeError("must be at least 1, not %d" % value)
+    return value
+
+
 def parser():
     """The command line's parser."""
     p = argparse.ArgumentParser(prog="tembrix2-sweep",
@@ -35,6 +55,8 @@ def parser():
     s = sub.add_parser("plan", help="one folder per case, and DIR/cases.csv")
     s.add_argument("description", metavar="SWEEP.toml")
     s.add_argument("dir", metavar="DIR")
+    s.add_argument("--max-cases", type=positive_count, default=MAX_CASES, metavar="N",
+                   help=MAX_CASES_HELP)
     s = sub.add_parser("run", help="run the pending cases here or as a Slurm job array")
     s.add_argument("dir", metavar="DIR")
     s.add_argument("--jobs", type=int, default=None,
@@ -73,6 +95,8 @@ def parser():
     s.add_argument("--jobs", type=int, default=None,
                    help="threads to solve on (default: the CPUs this process may use, %d here)"
                         % usable_cpus())
+    s.add_argument("--max-cases", type=positive_count, default=MAX_CASES, metavar="N",
+                   help=MAX_CASES_HELP)
     s = sub.add_parser("task", help="one task of a job array, as DIR/sweep.sbatch runs it: "
                                     "cases i*K+1 to (i+1)*K of LIST, i from SLURM_ARRAY_TASK_ID")
     s.add_argument("dir", metavar="DIR")
@@ -99,11 +123,12 @@ def main(argv=None):
         if args.command == "scan":
             if args.jobs is not None and args.jobs < 1:
                 raise SweepError("--jobs must be at least 1")
-            n = scan_description(args.description, args.output, args.jobs)
+            n = scan_description(args.description, args.output, args.jobs,
+                                 max_cases=args.max_cases)
             print("solved %d cases" % n)
             return 0
         if args.command == "plan":
-            n = plan(args.description, args.dir)
+            n = plan(args.description, args.dir, args.max_cases)
             print("planned %d cases in %s" % (n, Sweep(args.dir).dir))
             return 0
         sweep = Sweep(args.dir)
@@ -141,3 +166,16 @@ def main(argv=None):
     except StoreError as e:
         print("tembrix2-sweep: %s" % e, file=sys.stderr)
         return 1
+    except OSError as e:  # a full or read-only disk, a quota: the file and the reason
+        print("tembrix2-sweep: %s" % one_line(e), file=sys.stderr)
+        return 1
+
+
+def one_line(error):
+    """An OSError as one line: the file (and the second file of a rename) and the
+    reason."""
+    reason = error.strerror or str(error)
+    files = [f for f in (error.filename, error.filename2) if f is not None]
+    if not files:
+        return reason
+    return "%s: %s" % (" -> ".join(map(os.fsdecode, files)), reason)

@@ -1,6 +1,7 @@
 """What every part of the sweep shares: its error, the outcomes' names, and writing a file
 complete and flushed to disk. The program's own file names come from tembrix2.runfiles."""
 
+import ctypes
 import os
 import socket
 import threading
@@ -45,11 +46,27 @@ def fsync_folder(path):
         os.close(fd)
 
 
+_LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+def flush_file_system(path):
+    """Flushes everything written to the file system that holds path to disk, in one
+    syncfs(2): the data and names of many files for the price of one journal commit.
+    OSError with the path when the kernel reports a write that did not reach the disk."""
+    fd = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
+    try:
+        if _LIBC.syncfs(fd) != 0:
+            code = ctypes.get_errno()
+            raise OSError(code, os.strerror(code), path)
+    finally:
+        os.close(fd)
+
+
 def write_atomically(path, text):
     """Writes text to path complete or not at all: a temporary name in the same folder
     (unique to this host, process and thread), flushed to disk, renamed, and the folder
     flushed, so that after a crash the path holds the old text or the whole new one.
-    OSError (the temporary file removed) when any step fails."""
+    OSError naming path (the temporary file removed) when any step fails."""
     tmp = "%s.tmp-%s-%d-%d" % (path, socket.gethostname(), os.getpid(), threading.get_ident())
     try:
         with open(tmp, "w") as f:
@@ -57,10 +74,12 @@ def write_atomically(path, text):
             f.flush()
             os.fdatasync(f.fileno())  # the data and size; the rename and the folder's flush follow
         os.replace(tmp, path)
-    except BaseException:
+    except BaseException as e:
         try:
             os.unlink(tmp)
         except OSError:
             pass
+        if isinstance(e, OSError):  # named by the file asked for, not the temporary one
+            raise OSError(e.errno, e.strerror, path) from None
         raise
     fsync_folder(os.path.dirname(path) or ".")

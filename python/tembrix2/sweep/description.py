@@ -16,6 +16,12 @@ from .common import SweepError
 INT32 = (-2**31, 2**31 - 1)  # the program reads integers into 32 bits
 COUNTS = ("ncirc", "nbc")    # the program refuses a count outside 1..COUNT_MAX
 COUNT_MAX = 1000
+# The most cases a description may make unless --max-cases raises it. Each case of a planned
+# sweep is a folder of its own with its files and its outcome: 10^5 folders take seconds to
+# plan and list and a few hundred MB, while 10^6 and more swamp the file system (and the
+# memory of the plan) before one case runs; a description that large is most often a slip
+# of one axis' steps.
+MAX_CASES = 100_000
 
 
 def key_lines(text):
@@ -77,9 +83,20 @@ def name_problem(field):
 
 class Description:
     """A parsed sweep description: where it is, the base file, how axes combine, whether
-    integer values are rounded, and the axes in the order written (name, values, line)."""
+    integer values are rounded, the axes in the order written (name, values, line) and
+    the number of cases they make (count).
 
-    def __init__(self, path):
+    Parameters
+    ----------
+    path : str
+        The TOML file.
+    max_cases : int
+        The most cases it may make: more is a SweepError, found from the axes' lengths
+        before any axis is listed, so a range of 10^9 steps allocates nothing.
+    """
+
+    def __init__(self, path, max_cases=MAX_CASES):
+        self.max_cases = max_cases
         self.path = os.path.abspath(path)
         self.folder = os.path.dirname(self.path)
         try:
@@ -152,6 +169,13 @@ class Description:
                     raise self.error("axes", name, "has %d values but '%s' has %d; \"zip\" "
                                      "takes the i-th values together, so every axis needs "
                                      "as many" % (len(values), first[0], len(first[1])))
+            self.count = len(first[1])
+        else:
+            self.count = math.prod(len(values) for _, values, _ in self.axes)
+        if self.count > self.max_cases:
+            raise SweepError("%s: the axes make %d cases, more than the limit of %d; give "
+                             "fewer values, or raise the limit with --max-cases %d"
+                             % (self.name, self.count, self.max_cases, self.count))
 
     def _check_base(self, name, value):
         """Refuses a value of the base file that no case may run with."""
@@ -222,6 +246,10 @@ class Description:
             raise self.error("axes", name, "'steps' must be an integer, not %r" % (steps,))
         if steps < 1:
             raise self.error("axes", name, "is an empty axis: 'steps' is %d" % steps)
+        if steps > self.max_cases:  # refused before a value is listed
+            raise self.error("axes", name, "'steps' is %d, more than the limit of %d cases; "
+                             "give fewer steps, or raise the limit with --max-cases %d"
+                             % (steps, self.max_cases, steps))
         if steps == 1 and lo != hi:
             raise self.error("axes", name, "one step cannot include both ends %r and %r" % (lo, hi))
         scale = definition.get("scale", "linear")

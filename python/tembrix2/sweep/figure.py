@@ -107,6 +107,8 @@ def draw_feasibility(axes, rows, path):
     try:
         fig.savefig(tmp)
         os.replace(tmp, path)
+    except OSError as e:  # named by the file asked for, not the temporary one
+        raise OSError(e.errno, e.strerror, path) from None
     finally:
         if os.path.exists(tmp):
             os.unlink(tmp)

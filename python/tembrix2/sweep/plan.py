@@ -2,16 +2,19 @@
 it reads, DIR/cases.csv, and the record DIR/.sweep/plan.json that makes DIR a sweep."""
 
 import csv
+import errno
 import io
 import itertools
 import json
 import os
+import re
 import shutil
 
 from .. import write_parameters
 from ..runfiles import PARAMETER_FILE, PHASE_INPUT, trim_name
-from .common import SweepError, text_of, write_atomically
-from .description import Description, as_recorded, parameter_values
+from .common import SweepError, flush_file_system, fsync_folder, text_of, write_atomically
+from .description import MAX_CASES, Description, as_recorded, parameter_values
+from .store import HALF_PLAN, remove_entry, take_lock
 
 PLAN_VERSION = 1
 STORE_FOLDERS = ("outcomes", "locks", "attempts", "slurm", "logs")
@@ -44,11 +47,29 @@ def input_files(values):
     return needed
 
 
-def plan(description_path, directory):
-    """Writes the sweep into directory, a new or empty folder, and returns the number of
-    cases. Everything is written inside directory, and plan.json last: on any error what
-    was written is removed again (and the folder, when this made it)."""
-    description = Description(description_path)
+# Where a plan is written before it takes its place in DIR: a hidden folder inside DIR
+# (nothing is written outside the folders given). Its presence without .sweep/plan.json
+# marks a plan cut short; its lock file is held while a plan writes.
+PLAN_TMP = HALF_PLAN
+PLAN_LOCK = ".lock"
+_PLANNED_NAME = re.compile(r"^(case-[0-9]+|cases\.csv|\.sweep|%s)$" % re.escape(PLAN_TMP))
+# Errors of a folder that could not be made that are the disk's, not the name's: the
+# command then ends with status 1, as for any other write that fails.
+DISK_ERRORS = (errno.ENOSPC, errno.EDQUOT, errno.EROFS, errno.EIO)
+
+
+def plan(description_path, directory, max_cases=MAX_CASES):
+    """Writes the sweep into directory, a new or empty folder (or one that holds only a
+    plan cut short, which is removed first), and returns the number of cases.
+
+    Everything is written inside directory: first into directory/.plan-tmp, then moved
+    into place, the case folders and cases.csv first and .sweep (with plan.json) last,
+    so that directory holds a sweep only once every case is in place. A plan killed on
+    the way leaves .plan-tmp without .sweep/plan.json: `status` and `run` call that a
+    plan cut short, and the next `plan` into the folder removes it. On an error what was
+    written is removed again (and the folder, when this made it). A description of more
+    than max_cases cases is refused before anything is written."""
+    description = Description(description_path, max_cases)
     directory = os.path.abspath(directory)
     made = False
     if os.path.exists(directory):
@@ -56,29 +77,99 @@ def plan(description_path, directory):
             raise SweepError("%s exists and is not a folder" % directory)
         if os.path.exists(os.path.join(directory, ".sweep", "plan.json")):
             raise SweepError("%s already holds a sweep; plan into another folder" % directory)
-        if os.listdir(directory):
-            raise SweepError("%s is not empty; plan into a new or empty folder" % directory)
     else:
         try:
             os.mkdir(directory)
         except OSError as e:
+            if e.errno in DISK_ERRORS:
+                raise
             raise SweepError("%s: cannot be made: %s" % (directory, e.strerror))
         made = True
+    tmp = os.path.join(directory, PLAN_TMP)
     try:
-        return _write(description, directory)
+        if os.path.isdir(tmp):
+            remove_half_plan(directory)
+        if os.listdir(directory):
+            raise SweepError("%s is not empty; plan into a new or empty folder" % directory)
+        os.mkdir(tmp)
+        lock = take_lock(os.path.join(tmp, PLAN_LOCK))
+        if lock is None:
+            raise SweepError("another plan is writing into %s" % directory)
     except BaseException:
-        for entry in os.listdir(directory):
-            path = os.path.join(directory, entry)
-            if os.path.isdir(path) and not os.path.islink(path):
-                shutil.rmtree(path, ignore_errors=True)
-            else:
-                os.unlink(path)
+        if made:
+            shutil.rmtree(directory, ignore_errors=True)
+        raise
+    try:
+        count = _write(description, tmp)
+        _move_into_place(tmp, directory)
+        return count
+    except BaseException:
+        _remove_planned(directory)
         if made:
             os.rmdir(directory)
         raise
+    finally:
+        os.close(lock)
+
+
+def remove_half_plan(directory):
+    """Removes a plan cut short from directory (its .plan-tmp and what was moved out of
+    it). SweepError when another plan is writing there now, or when the folder holds
+    files no plan writes (then nothing is removed)."""
+    tmp = os.path.join(directory, PLAN_TMP)
+    lock = take_lock(os.path.join(tmp, PLAN_LOCK))
+    if lock is None:
+        raise SweepError("another plan is writing into %s" % directory)
+    try:
+        others = sorted(e for e in os.listdir(directory) if not _PLANNED_NAME.match(e))
+        if others:
+            raise SweepError("%s holds a plan cut short (%s) beside other files (%s); "
+                             "plan into another folder" % (directory, tmp, ", ".join(others)))
+        _remove_planned(directory)
+    finally:
+        os.close(lock)
+
+
+def _remove_planned(directory):
+    """Removes what a plan writes in directory, .plan-tmp last: a removal cut short
+    leaves a plan cut short, which the next plan removes."""
+    entries = sorted(e for e in os.listdir(directory) if _PLANNED_NAME.match(e))
+    for entry in [e for e in entries if e != PLAN_TMP] + [e for e in entries if e == PLAN_TMP]:
+        remove_entry(os.path.join(directory, entry))
+
+
+def _move_into_place(tmp, directory):
+    """Flushes the plan written in tmp to disk, then renames its entries into directory,
+    .sweep last, and removes tmp."""
+    flush_file_system(tmp)
+    for entry in sorted(os.listdir(tmp)):
+        if entry not in (".sweep", PLAN_LOCK):
+            os.rename(os.path.join(tmp, entry), os.path.join(directory, entry))
+    os.rename(os.path.join(tmp, ".sweep"), os.path.join(directory, ".sweep"))
+    fsync_folder(directory)
+    os.unlink(os.path.join(tmp, PLAN_LOCK))
+    os.rmdir(tmp)
+
+
+def disk_takes(path, like):
+    """Writes the bytes of the file like to path and removes it again: an OSError (a full
+    or read-only disk, a quota) when the disk cannot take a file of that size there. Asked
+    when writing a parameter file failed, to tell the disk's failure from the value's."""
+    with open(like, "rb") as f:
+        data = f.read()
+    try:
+        with open(path, "wb") as f:
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+    finally:
+        if os.path.exists(path):
+            os.unlink(path)
 
 
 def _write(description, directory):
+    """Writes the case folders, cases.csv and .sweep (plan.json last) into directory;
+    returns the number of cases."""
     store = os.path.join(directory, ".sweep")
     os.mkdir(store)
     for sub in STORE_FOLDERS:
@@ -96,6 +187,7 @@ def _write(description, directory):
             try:
                 write_parameters(probe, {name: v}, template=description.base, round=True)
             except (ValueError, TypeError, OverflowError) as e:
+                disk_takes(probe, description.base)
                 raise description.error("axes", name, "the value %r cannot be written: %s" % (v, e))
             as_read[(name, v)] = as_recorded(parameter_values(probe)[name])
             if len(description.axes) == 1:
@@ -113,7 +205,11 @@ def _write(description, directory):
             with open(target, "wb") as f:
                 f.write(written[combo[0]])
         else:
-            write_parameters(target, asked, template=description.base, round=True)
+            try:
+                write_parameters(target, asked, template=description.base, round=True)
+            except ValueError:  # every value was written once above: the disk failed
+                disk_takes(target, description.base)
+                raise
         inputs = [PARAMETER_FILE]
         for needed in input_files(parameter_values(target)):
             # A name checked by the description: no folder part, so the source is beside

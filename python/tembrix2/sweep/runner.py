@@ -3,8 +3,9 @@ Slurm job array. Each case runs under its lock; whatever happens to it ends in a
 outcome, except a signal to this process itself (Ctrl-C, scancel, a time limit), which
 leaves the running cases without one so that the next run starts them again."""
 
-import json
+import ctypes
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -13,13 +14,15 @@ import threading
 import time
 
 from .. import Run, find_program
-from .common import STATUSES, first_line, write_atomically
+from .common import STATUSES, first_line
 from .outcome import describe_run, failed, signal_detail
-from .store import CaseLock, StoreError, clean_case, lock_is_held, note_attempt, write_outcome, written_files
+from .store import (CaseLock, StoreError, clean_case, commit_outcomes, drop_files, lock_is_held,
+                    note_attempt, stage_outcome, written_files)
 
 ENDING = threading.Event()   # set when this process was told to end: no outcome is written after
 STOPPED = threading.Event()  # set when the store failed: no case is started after
 WORKERS = []                 # the threads that run cases; only they start programs
+COMMITTERS = []              # the recorders of outcomes, flushed before an ending process exits
 # How long an ending process waits for its workers to see ENDING: a worker ends as soon
 # as its program is killed, unless it is checking a large state, which is left unfinished.
 WORKERS_GRACE = 10.0
@@ -39,13 +42,57 @@ KEEP = ("all", "tables", "outcome")
 
 def start_program(sweep, case, lock):
     """Runs the program in the case's folder as from a shell (no arguments, nothing on
-    standard input) with the case's lock, so that the lock holds while the program runs
-    even if this process is killed; returns its tembrix2.Run."""
+    standard input) with the case's lock, so that the lock holds while the program runs;
+    the program is killed when this process ends, however it ends (even by SIGKILL), so
+    the lock goes with it and the next run can start the case at once. Returns its
+    tembrix2.Run."""
     folder = sweep.path(case)
     command = [find_program()]
-    done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
-                          pass_fds=(lock.fd,))
+    wrapper, set_up = dies_with_this_process()
+    done = subprocess.run(wrapper + command, cwd=folder, stdin=subprocess.DEVNULL,
+                          capture_output=True, pass_fds=(lock.fd,), preexec_fn=set_up)
     return Run(folder, command, done, written_files(sweep, case))
+
+
+_LIBC = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1  # <linux/prctl.h>: the signal a process gets when its parent ends
+_SETPRIV = []          # the setpriv command line that asks for it, once found to work
+
+
+def dies_with_this_process():
+    """(a command to put before the program's, a preexec_fn) that give the program SIGKILL
+    when the thread that started it ends: the worker that waits for it, so when this
+    process ends, however it ends. util-linux's setpriv --pdeathsig asks for it in the
+    program's own process before its exec, and keeps the fast spawn (vfork) of a process
+    that has no preexec_fn: a preexec_fn makes Python fork, and numpy's BLAS stops and
+    restarts its threads around every fork, some 10 ms a case. (setpriv cannot see that
+    the parent ended in the instant before its request; a kill in that instant leaves
+    one program to end by itself.) Without a setpriv that knows --pdeathsig, the
+    preexec_fn asks for it, and closes that instant too."""
+    if not _SETPRIV:
+        found = shutil.which("setpriv")
+        works = False
+        if found:
+            try:
+                works = subprocess.run([found, "--pdeathsig", "KILL", "--", "true"],
+                                       stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
+            except OSError:
+                pass
+        _SETPRIV.append([found, "--pdeathsig", "KILL", "--"] if works else None)
+    if _SETPRIV[0]:
+        return _SETPRIV[0], None
+    return [], _dies_with(os.getpid())
+
+
+def _dies_with(parent):
+    """The preexec_fn that asks for SIGKILL when the parent ends, and ends the program
+    at once if the parent was gone before the request took hold. It runs in the forked
+    child, so it only calls the C library and os."""
+    def set_up():
+        _LIBC.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+        if os.getppid() != parent:
+            os.kill(os.getpid(), signal.SIGKILL)
+    return set_up
 
 
 def dropped_files(record, folder, keep):
@@ -58,14 +105,16 @@ def dropped_files(record, folder, keep):
     return [record["state_file"]] if record.get("state_file") in written else []
 
 
-def run_case(sweep, case, keep="all"):
-    """Runs one case unless it has an outcome or another process holds it. Returns the
-    outcome written, or None when the case was skipped or this process is ending.
-    StoreError when neither its outcome nor a failed one could be recorded (the case
-    stays pending) or its lock could not be taken."""
+def run_case(sweep, case, committer, keep="all"):
+    """Runs one case unless it has an outcome or another process holds it, and hands its
+    outcome, staged, to committer, which records it and then releases the case's lock.
+    Returns the outcome staged, or None when the case was skipped or this process is
+    ending. StoreError when neither its outcome nor a failed one could be staged (the
+    case stays pending) or its lock could not be taken."""
     lock = CaseLock(sweep, case)
     if not lock.acquire():
         return None
+    handed = False
     try:
         if sweep.outcome(case) is not None:
             return None  # finished by another run between listing and locking
@@ -101,8 +150,9 @@ def run_case(sweep, case, keep="all"):
                       inputs=sweep.by_name[case]["inputs"])
         if ENDING.is_set():
             return None
+        dropped = dropped_files(record, folder, keep)
         try:
-            left = write_outcome(sweep, case, record, dropped_files(record, folder, keep))
+            stage_outcome(sweep, case, record)
         except StoreError as e:
             if record["status"] == "failed":
                 raise
@@ -111,15 +161,99 @@ def run_case(sweep, case, keep="all"):
             small.update(case=case, host=record["host"], finished=record["finished"],
                          seconds=record["seconds"], keep=keep, inputs=record["inputs"])
             try:
-                write_atomically(sweep.outcome_path(case), json.dumps(small) + "\n")
-            except OSError:
+                stage_outcome(sweep, case, small)
+            except StoreError:
                 raise e from None
-            return small
-        for problem in left:  # the outcome stands; a file --keep drops stays behind
-            print("tembrix2-sweep: %s: %s" % (case, problem), file=sys.stderr, flush=True)
+            record, dropped = small, []
+        committer.hand(case, record, dropped, lock)
+        handed = True
         return record
     finally:
-        lock.release()
+        if not handed:
+            lock.release()
+
+
+class Committer:
+    """Records staged outcomes in groups (group commit): while one group is flushed to
+    disk the outcomes of the cases that end meanwhile gather for the next, so a case
+    costs a share of a flush instead of a flush of its own, whatever the disk's speed.
+    A case counts as done (on_recorded, the progress line, the run's records) only once
+    its group is on disk; until then it holds its lock, so no other run can start it,
+    and after a crash it has no outcome and runs again."""
+
+    # Outcomes waiting at most, each holding its case's lock open: a worker waits for the
+    # flush beyond this, so that a slow disk bounds the open descriptors (far below the
+    # usual 1024) and the work a crash can cost.
+    MOST_WAITING = 256
+
+    def __init__(self, sweep, on_recorded):
+        self.sweep = sweep
+        self.on_recorded = on_recorded  # called with each record once it is on disk
+        self.waiting = []               # (case, record, dropped files, lock)
+        self.changed = threading.Condition()
+        self.flushing = threading.Lock()
+        self.closed = False
+        self.error = None               # the StoreError that stopped the recording
+        self.thread = threading.Thread(target=self._loop, daemon=True)
+        self.thread.start()
+        COMMITTERS.append(self)
+
+    def hand(self, case, record, dropped, lock):
+        """Takes a staged outcome and the case's lock, to record and release. The
+        StoreError that stopped the recording, if one did (the lock is released)."""
+        with self.changed:
+            while len(self.waiting) >= self.MOST_WAITING and self.error is None:
+                self.changed.wait()
+            if self.error is not None:
+                lock.release()
+                raise self.error
+            self.waiting.append((case, record, dropped, lock))
+            self.changed.notify_all()
+
+    def _loop(self):
+        while True:
+            with self.changed:
+                while not self.waiting and not self.closed:
+                    self.changed.wait()
+                if not self.waiting:
+                    return
+            self.flush()
+
+    def flush(self):
+        """Records every outcome waiting now, as one group."""
+        with self.flushing:
+            with self.changed:
+                group, self.waiting = self.waiting, []
+                self.changed.notify_all()
+            if not group:
+                return
+            try:
+                if self.error is None:
+                    commit_outcomes(self.sweep, [case for case, _, _, _ in group])
+                    for case, record, dropped, _ in group:
+                        for problem in drop_files(self.sweep, case, dropped):
+                            # The outcome stands; a file --keep drops stays behind.
+                            print("tembrix2-sweep: %s: %s" % (case, problem), file=sys.stderr,
+                                  flush=True)
+                        self.on_recorded(record)
+            except StoreError as e:
+                STOPPED.set()
+                with self.changed:
+                    self.error = e
+                    self.changed.notify_all()
+            finally:
+                for _, _, _, lock in group:
+                    lock.release()
+
+    def close(self):
+        """Records what is waiting and ends the recording; the StoreError that stopped
+        it, or None."""
+        with self.changed:
+            self.closed = True
+            self.changed.notify_all()
+        self.thread.join()
+        self.flush()
+        return self.error
 
 
 class Progress:
@@ -168,12 +302,20 @@ def clock(seconds):
 
 
 def run_cases(sweep, cases, jobs, keep="all", progress=None):
-    """Runs cases jobs at a time. Returns (the records written by this process, the
+    """Runs cases jobs at a time. Returns (the records this process ran and recorded, the
     problems of the store that stopped it: one line each)."""
     records = []
     problems = []
     todo = list(cases)
     todo_lock = threading.Lock()
+
+    def recorded(record):
+        with todo_lock:
+            records.append(record)
+        if progress:
+            progress.update(record)
+
+    committer = Committer(sweep, recorded)
 
     def worker():
         while not STOPPED.is_set() and not ENDING.is_set():
@@ -182,18 +324,13 @@ def run_cases(sweep, cases, jobs, keep="all", progress=None):
                     return
                 case = todo.pop(0)
             try:
-                record = run_case(sweep, case, keep)
+                run_case(sweep, case, committer, keep)
             except BaseException as e:  # a worker never ends silently: the run stops, loudly
                 STOPPED.set()
                 with todo_lock:
                     problems.append("%s: %s" % (case, e if isinstance(e, StoreError)
                                                 else "%s: %s" % (type(e).__name__, e)))
                 return
-            if record is not None:
-                with todo_lock:
-                    records.append(record)
-                if progress:
-                    progress.update(record)
 
     threads = [threading.Thread(target=worker, daemon=True) for _ in range(max(1, jobs))]
     WORKERS.extend(threads)
@@ -202,6 +339,9 @@ def run_cases(sweep, cases, jobs, keep="all", progress=None):
     for t in threads:
         while t.is_alive():
             t.join(0.2)  # with a timeout, so that a signal's handler runs at once
+    error = committer.close()
+    if error is not None:
+        problems.append(str(error))
     return records, problems
 
 
@@ -269,6 +409,12 @@ def end_with_children(signum, frame):
             break
         time.sleep(0.05)
     kill_children()
+    # The cases that ended before the signal keep their outcomes: the waiting group is
+    # recorded (unless a flush is under way in another thread and takes too long).
+    for committer in COMMITTERS:
+        if committer.flushing.acquire(timeout=WORKERS_GRACE):
+            committer.flushing.release()
+            committer.flush()
     sys.stderr.write("\ntembrix2-sweep: ended by signal %d: the cases that were running have no "
                      "outcome and run again with the next run\n" % signum)
     sys.stderr.flush()

@@ -7,9 +7,9 @@ import os
 from .. import ParameterWriteError, _native
 from .. import scan as scan_cases
 from .common import SweepError
-from .description import Description
+from .description import MAX_CASES, Description
 from .outcome import negative_mass_detail
-from .plan import case_names, combinations
+from .plan import DISK_ERRORS, case_names, combinations
 from .summary import write_summary
 
 
@@ -37,16 +37,20 @@ def _detail(status, detail, negative):
     return detail.splitlines()[0] if detail else ""
 
 
-def scan_description(description_path, directory=None, threads=None, progress=True):
+def scan_description(description_path, directory=None, threads=None, progress=True,
+                     max_cases=MAX_CASES):
     """Solves every case of the description on the CPUs this process may use and writes
     DIR/summary.csv and DIR/feasibility.png (DIR: directory, by default the description's
     folder, made when missing). Returns the number of cases. SweepError for a bad
-    description or a value that no parameter file holds."""
-    description = Description(description_path)
+    description (more than max_cases cases among them) or a value that no parameter file
+    holds; OSError when a file cannot be written."""
+    description = Description(description_path, max_cases)
     directory = os.path.abspath(directory or description.folder)
     try:
         os.makedirs(directory, exist_ok=True)
     except OSError as e:
+        if e.errno in DISK_ERRORS:
+            raise
         raise SweepError("%s: cannot be made: %s" % (directory, e.strerror))
     names = [name for name, _, _ in description.axes]
     combos = combinations(description)

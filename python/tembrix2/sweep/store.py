@@ -15,7 +15,10 @@ import socket
 import struct
 import time
 
-from .common import SweepError, fsync_folder, write_atomically
+from .common import SweepError, flush_file_system, fsync_folder
+
+# The folder a plan is written in before it takes its place (see plan.PLAN_TMP).
+HALF_PLAN = ".plan-tmp"
 
 # struct flock as fcntl(2) takes it on Linux (x86-64 and aarch64 alike): l_type and
 # l_whence (short), l_start and l_len (off_t), l_pid (int), padded to 32 bytes.
@@ -48,12 +51,17 @@ class Sweep:
             with open(path) as f:
                 self.plan = json.load(f)
         except FileNotFoundError:
+            if os.path.isdir(self.path(HALF_PLAN)):
+                raise SweepError("%s holds a plan cut short (%s, no .sweep/plan.json); "
+                                 "plan again with: tembrix2-sweep plan SWEEP.toml %s, which "
+                                 "removes it first" % (directory, self.path(HALF_PLAN), directory))
             raise SweepError("%s holds no sweep (no .sweep/plan.json); "
                              "make one with: tembrix2-sweep plan SWEEP.toml %s"
                              % (directory, directory))
         except (OSError, ValueError) as e:
             raise SweepError("%s: cannot be read: %s" % (path, e))
         self.cases = self.plan["cases"]
+        _remove_plan_leftover(self.path(HALF_PLAN))
         self.by_name = {c["case"]: c for c in self.cases}
         self.axes = self.plan["axes"]
 
@@ -80,6 +88,37 @@ class Sweep:
         return [c["case"] for c in self.cases if self.outcome(c["case"]) is None]
 
 
+def take_lock(path):
+    """An exclusive record lock (F_OFD_SETLK) on the file path, made when missing: the
+    open descriptor that holds it, or None when another holder has it. StoreError when
+    the file cannot be opened or the lock cannot be taken."""
+    try:
+        fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o644)
+    except OSError as e:
+        raise StoreError("cannot open the lock", path, e)
+    try:
+        fcntl.fcntl(fd, _SETLK, struct.pack(_FLOCK, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+    except OSError as e:
+        os.close(fd)
+        if e.errno in (errno.EACCES, errno.EAGAIN):
+            return None
+        raise StoreError("cannot take the lock", path, e)
+    return fd
+
+
+def _remove_plan_leftover(folder):
+    """Removes the emptied .plan-tmp a plan killed after it moved .sweep into place
+    leaves (at most its lock file). Quietly: on a read-only disk it stays, harmlessly."""
+    if not os.path.isdir(folder):
+        return
+    try:
+        if os.path.exists(os.path.join(folder, ".lock")):
+            os.unlink(os.path.join(folder, ".lock"))
+        os.rmdir(folder)
+    except OSError:
+        pass
+
+
 class CaseLock:
     """An exclusive lock on one case, held until release() and by the programs started
     with its descriptor (pass_fds) until they end.
@@ -97,19 +136,8 @@ class CaseLock:
     def acquire(self):
         """True when this lock now holds the case, False when someone else holds it.
         StoreError when the lock file cannot be opened or the lock cannot be taken."""
-        try:
-            fd = os.open(self.path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o644)
-        except OSError as e:
-            raise StoreError("cannot open the lock", self.path, e)
-        try:
-            fcntl.fcntl(fd, _SETLK, struct.pack(_FLOCK, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
-        except OSError as e:
-            os.close(fd)
-            if e.errno in (errno.EACCES, errno.EAGAIN):
-                return False
-            raise StoreError("cannot take the lock", self.path, e)
-        self.fd = fd
-        return True
+        self.fd = take_lock(self.path)
+        return self.fd is not None
 
     def release(self):
         """Drops the lock (once the programs started with it have ended too)."""
@@ -155,17 +183,25 @@ def attempts(sweep, case):
 
 def clean_case(sweep, case):
     """Leaves in the case folder only its planned inputs, so a run after a killed one
-    (or a rerun) starts from what a run by hand would start from."""
+    (or a rerun) starts from what a run by hand would start from, and removes an outcome
+    a killed run staged but never recorded."""
+    try:
+        os.unlink(staged_path(sweep, case))
+    except FileNotFoundError:
+        pass
     keep = set(sweep.by_name[case]["inputs"])
     folder = sweep.path(case)
     for entry in os.listdir(folder):
-        if entry in keep:
-            continue
-        p = os.path.join(folder, entry)
-        if os.path.isdir(p) and not os.path.islink(p):
-            shutil.rmtree(p)
-        else:
-            os.unlink(p)
+        if entry not in keep:
+            remove_entry(os.path.join(folder, entry))
+
+
+def remove_entry(path):
+    """Removes a file, a link or a whole folder."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    else:
+        os.unlink(path)
 
 
 def written_files(sweep, case):
@@ -173,23 +209,6 @@ def written_files(sweep, case):
     keep = set(sweep.by_name[case]["inputs"])
     folder = sweep.path(case)
     return sorted(os.path.join(folder, e) for e in os.listdir(folder) if e not in keep)
-
-
-def flush_case(sweep, case, skip=()):
-    """Flushes the files the run wrote in the case's folder but those named in skip, then
-    the folder itself, to disk. The data and size of each file (fdatasync): its times need
-    not survive a crash. The planned inputs are left alone: the run did not write them."""
-    folder = sweep.path(case)
-    keep = set(sweep.by_name[case]["inputs"]) | set(skip)
-    for entry in os.listdir(folder):
-        p = os.path.join(folder, entry)
-        if entry not in keep and os.path.isfile(p) and not os.path.islink(p):
-            fd = os.open(p, os.O_RDONLY | os.O_CLOEXEC)
-            try:
-                os.fdatasync(fd)
-            finally:
-                os.close(fd)
-    fsync_folder(folder)
 
 
 def digest(path):
@@ -206,22 +225,52 @@ def digest(path):
     return size, h.hexdigest()
 
 
-def write_outcome(sweep, case, record, dropped=()):
-    """Records the case's outcome, durably: the case's files and the outcome are on disk
-    before the outcome takes its name, and the name is on disk before this returns; then
-    the files named in dropped (what --keep does not keep) are deleted. StoreError when
-    a step fails before the outcome took its name (the case then has no new outcome).
-    Returns the files that could not be deleted, each with the reason."""
-    path = sweep.outcome_path(case)
+def staged_path(sweep, case):
+    """Where the case's outcome waits for the flush that records it."""
+    return sweep.path(".sweep", "outcomes", case + ".staged")
+
+
+def stage_outcome(sweep, case, record):
+    """Writes the case's outcome under its staged name, not yet flushed: it counts only
+    once commit_outcomes has renamed it. StoreError (nothing staged) when it cannot be
+    written."""
+    path = staged_path(sweep, case)
     try:
-        try:
-            flush_case(sweep, case, skip=set(dropped))
-        except OSError:
-            if record["status"] != "failed":
-                raise  # a failed case's files are not what its outcome vouches for
-        write_atomically(path, json.dumps(record, indent=1) + "\n")
+        with open(path, "w") as f:
+            f.write(json.dumps(record, indent=1) + "\n")
     except OSError as e:
+        try:
+            os.unlink(path)
+        except OSError:
+            pass
         raise StoreError("cannot write the outcome", path, e)
+
+
+def commit_outcomes(sweep, cases):
+    """Records the staged outcomes of cases, durably and as one group: one flush of the
+    file system puts every file the cases' runs wrote and their staged outcomes on disk,
+    then each outcome takes its name and the names are flushed. After a crash a case has
+    its whole outcome, vouching for files that are on disk, or none (and runs again).
+    StoreError when a step fails; the outcomes not yet renamed stay unrecorded."""
+    try:
+        flush_file_system(sweep.dir)
+    except OSError as e:
+        raise StoreError("cannot flush the outcomes to disk in", sweep.dir, e)
+    for case in cases:
+        try:
+            os.replace(staged_path(sweep, case), sweep.outcome_path(case))
+        except OSError as e:
+            raise StoreError("cannot record the outcome", sweep.outcome_path(case), e)
+    folder = sweep.path(".sweep", "outcomes")
+    try:
+        fsync_folder(folder)
+    except OSError as e:
+        raise StoreError("cannot flush the outcomes' names in", folder, e)
+
+
+def drop_files(sweep, case, dropped):
+    """Deletes the files of a case --keep does not keep, once its outcome is recorded.
+    Returns the files that could not be deleted, each with the reason."""
     left = []
     for name in dropped:
         try:
