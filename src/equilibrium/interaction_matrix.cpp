@@ -27,12 +27,12 @@ int rows_per_block(int ncirc, int threads) { return std::clamp(ncirc / (threads 
 // Builds rows taken from next until none is left, writing each to amat and bmat.
 void build_rows(RunState& state, const PhaseClasses& classes, std::atomic<int>& next, int block) {
   const int n = state.params.ncirc;
-  std::vector<double> cosines(static_cast<std::size_t>(state.params.nbc) + 1, 0.0);
+  RowScratch scratch(state.params.nbc);
   OneBasedVector<double> row(static_cast<std::size_t>(n) + 2, 0.0);
   for (int first = next.fetch_add(block); first <= n; first = next.fetch_add(block)) {
     const int last = std::min(n, first + block - 1);
     for (int i = first; i <= last; ++i) {
-      build_matrix_row(state, classes, i, cosines.data(), row.data());
+      build_matrix_row(state, classes, i, scratch, row.data());
       for (int k = 1; k <= n + 1; ++k) {
         state.system.amat(i, k) = row(k);
         state.system.bmat(i, k) = row(k);
