@@ -26,4 +26,11 @@ bool has_avx2_fma();
 // which the eight-lane paths need together; false elsewhere.
 bool has_avx512();
 
+// True when the C library's pow runs its fused multiply-add code path: glibc
+// 2.33 or later on x86-64 (which says which features it uses, its tunables
+// included) with FMA and AVX2 both active, the pair glibc's choice of pow
+// asks for. False elsewhere, and where the library cannot say: the caller then
+// assumes the plain path, whose error bound is the wider one.
+bool libc_pow_has_fma();
+
 }  // namespace tembrix::pmath::cpu
