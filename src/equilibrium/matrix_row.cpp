@@ -14,6 +14,9 @@ namespace {
 // eight (or four) lanes the power takes at once.
 constexpr int pull_batch = 64;
 
+// Cosines per call of the batch cosine: its span of 64 arguments.
+constexpr int cosine_span = 64;
+
 // For circles m = 0..G-1 at radius ratios rho[m], whose cosines of the angle
 // differences are cosines[m][j] for body j, the sum over bodies j = from..nbc
 // of the inward radial pull t = (1 - c) / b^threehalf, c = cos(delta)*rho,
@@ -105,8 +108,19 @@ void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i,
     // alone in its class nobody needs the angle difference of body 1 either.
     const int from = (size == 1 && first[0] == i) ? 2 : 1;
     const double* angle = classes.angles_of(cls);
-    for (int j = from; j <= nbc; ++j) cosines[j] = angle[j - 1] - own;
-    pmath::cos_n(cosines + from, cosines + from, nbc - from + 1);
+    // The angle table holds a row per class, more than a core's cache when
+    // the classes are many: the next class's row is fetched while this
+    // class's cosines are computed, a span at a time, one request per 64-byte
+    // line (a burst of them would stall on the core's few outstanding misses).
+    const double* next = cls + 1 < classes.count() ? classes.angles_of(cls + 1) : nullptr;
+    for (int j0 = from; j0 <= nbc; j0 += cosine_span) {
+      const int n = std::min(cosine_span, nbc - j0 + 1);
+      for (int j = j0; j < j0 + n; ++j) cosines[j] = angle[j - 1] - own;
+      if (next != nullptr) {
+        for (int j = j0 - 1; j < j0 - 1 + n; j += 8) __builtin_prefetch(next + j);
+      }
+      pmath::cos_n(cosines + j0, cosines + j0, n);
+    }
     for (int m = 0; m < size; ++m) {
       if (first[m] == i) {
         // Circle i's own sum leaves out its own body: alone.
