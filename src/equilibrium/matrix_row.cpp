@@ -32,18 +32,41 @@ void circle_pulls(const double* const* cosines, const double* rho, int from, int
   double term[room];
   double bias[lanes];
   double s[lanes];
+  bool shared = true;
   for (int m = 0; m < G; ++m) {
     bias[m] = (rho[m] * rho[m]) + 1.0;
     s[m] = 0.0;
+    shared = shared && cosines[m] == cosines[0];
   }
   for (int j0 = from; j0 <= nbc; j0 += pull_batch) {
     const int n = std::min(pull_batch, nbc - j0 + 1);
-    // Body j0 + k of circle m at k * G + m.
-    for (int k = 0; k < n; ++k) {
-      for (int m = 0; m < G; ++m) {
-        const double c = cosines[m][j0 + k] * rho[m];
-        b[(k * G) + m] = bias[m] - (c * 2.0);
-        numerator[(k * G) + m] = 1.0 - c;
+    // Body j0 + k of circle m at k * G + m. Circles of one class (aligned
+    // offsets) share one cosine a body: read once, the G lanes are one vector.
+    // The lanes of one body are stored together (unrolled, g++ transposes
+    // the loop over bodies instead, with a shuffle for every value).
+    if (shared) {
+      const double* cs = cosines[0] + j0;
+      for (int k = 0; k < n; ++k) {
+        const double cosine = cs[k];
+        double* bk = b + (k * G);
+        double* nk = numerator + (k * G);
+#pragma GCC unroll 1
+        for (int m = 0; m < G; ++m) {
+          const double c = cosine * rho[m];
+          bk[m] = bias[m] - (c * 2.0);
+          nk[m] = 1.0 - c;
+        }
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        double* bk = b + (k * G);
+        double* nk = numerator + (k * G);
+#pragma GCC unroll 1
+        for (int m = 0; m < G; ++m) {
+          const double c = cosines[m][j0 + k] * rho[m];
+          bk[m] = bias[m] - (c * 2.0);
+          nk[m] = 1.0 - c;
+        }
       }
     }
     pmath::pow_threehalf_n(b, term, n * G);

@@ -13,6 +13,11 @@
 
 namespace tembrix::pmath::cpu {
 
+// The environment variable TEMBRIX_VECTOR_LANES=4 (or 1) narrows the answers
+// below to the four-lane paths (or the scalar ones) on a wider CPU; a
+// development aid: the paths give the same bits, and it lets one machine show
+// that for whole runs.
+
 // True on an x86-64 CPU with fused multiply-add instructions (FMA3); false on
 // any other CPU, including targets where no such path is built.
 bool has_fma();

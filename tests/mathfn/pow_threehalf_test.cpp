@@ -235,6 +235,18 @@ double midpoint_argument(std::int64_t d) {
   return 0.0;
 }
 
+// Three arguments a^2 whose x^1.5 lies the given distance (in ULP, signed)
+// from a midpoint: several odd d near it, about half of which give a 78-bit cube.
+std::vector<double> near_midpoint(double ulp_from_midpoint) {
+  constexpr double unit = 0x1p-25;  // a step of d, in ULP
+  std::vector<double> found;
+  for (std::int64_t d = static_cast<std::int64_t>(ulp_from_midpoint / unit) | 1; found.size() < 3; d += 2) {
+    const double a2 = midpoint_argument(d);
+    if (a2 != 0.0) found.push_back(a2);
+  }
+  return found;
+}
+
 // |library(x) - x^1.5| in ULP of the library's result, by MPFR with 200 bits.
 double library_error_in_ulp(double x) {
   const double got = std::pow(x, 1.5);
@@ -261,7 +273,6 @@ double library_error_in_ulp(double x) {
 // 0.5 + 0.0141 ULP against MPFR: on arguments within 10^-6 ULP of a midpoint,
 // at the margin, and at random (bases of the matrix, and the whole range).
 TEST(PowThreehalf, TheMarginCoversTheLibrarysStatedError) {
-  constexpr double unit = 0x1p-25;  // a step of d, in ULP
   struct Side {
     double ulp_from_midpoint;
     bool fast;
@@ -270,12 +281,7 @@ TEST(PowThreehalf, TheMarginCoversTheLibrarysStatedError) {
                         {0.0153, true}, {-0.0153, true}, {0.1, true}, {-0.3, true}};
   std::vector<double> xs;
   for (const Side& side : sides) {
-    int found = 0;
-    // Several odd d near the wanted distance: about half give a 78-bit cube.
-    for (std::int64_t d = static_cast<std::int64_t>(side.ulp_from_midpoint / unit) | 1; found < 3; d += 2) {
-      const double a2 = midpoint_argument(d);
-      if (a2 == 0.0) continue;
-      ++found;
+    for (const double a2 : near_midpoint(side.ulp_from_midpoint)) {
       for (int e = -57; e <= 6; e += 7) {
         const double x = std::ldexp(a2, 2 * e);  // x^1.5 scales by 2^(3e): the same place between doubles
         double y;
@@ -317,7 +323,6 @@ TEST(PowThreehalf, TheMarginCoversTheLibrarysStatedError) {
 // ULP beyond half an ULP in the core, 0.01150 outside.
 TEST(PowThreehalf, TheFmaLibraryMarginsCoverThatPathsStatedError) {
   if (!threehalf_paths::fma_available()) GTEST_SKIP() << "this CPU has no fused multiply-add path";
-  constexpr double unit = 0x1p-25;  // a step of d, in ULP
   struct Side {
     double ulp_from_midpoint;
     bool core_fast, outer_fast;
@@ -336,11 +341,7 @@ TEST(PowThreehalf, TheFmaLibraryMarginsCoverThatPathsStatedError) {
   const bool library_fma = threehalf_paths::library_fma_in_use();
   double largest_core = 0.0, largest_outer = 0.0;
   for (const Side& side : sides) {
-    int found = 0;
-    for (std::int64_t d = static_cast<std::int64_t>(side.ulp_from_midpoint / unit) | 1; found < 3; d += 2) {
-      const double a2 = midpoint_argument(d);
-      if (a2 == 0.0) continue;
-      ++found;
+    for (const double a2 : near_midpoint(side.ulp_from_midpoint)) {
       for (const Place& place : places) {
         const double x = std::ldexp(a2, 2 * place.e);
         ASSERT_EQ(0x1p-24 <= x && x < 0x1p24, place.core) << std::hexfloat << x;
