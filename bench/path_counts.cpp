@@ -4,7 +4,8 @@
 // through the batch the CPU runs, as the matrix calls it (spans of 64, the
 // body's own term left out). Prints the lanes each batch decided and those
 // left to the slower path: the C library's pow (default build), the exact
-// fallback (portable build), the scalar cosine (portable build).
+// fallback (portable build), the scalar cosine (portable build). The C
+// library's share is counted on the margins of both of its code paths.
 //   build-bench/bench/path_counts [ncirc] [nbc]
 #include <algorithm>
 #include <cstdint>
@@ -34,13 +35,19 @@ using Batch = std::uint64_t (*)(const double*, double*, int);
 
 // The widest batches this CPU runs (x86-64 with AVX2 at least).
 struct Batches {
-  Batch pow_library;
+  Batch pow_library;      // margins of the C library's plain path
+  Batch pow_library_fma;  // margins of its fused multiply-add path
   Batch cos;
 };
 
 Batches batches_of_cpu() {
-  if (pmath::cpu::has_avx512()) return {pmath::detail::avx512::pow_threehalf_batch, pmath::detail::avx512::cos_batch};
-  if (pmath::cpu::has_avx2_fma()) return {pmath::detail::avx2::pow_threehalf_batch, pmath::detail::avx2::cos_batch};
+  namespace d = pmath::detail;
+  if (pmath::cpu::has_avx512()) {
+    return {d::avx512::pow_threehalf_batch, d::avx512::pow_threehalf_fma_library_batch, d::avx512::cos_batch};
+  }
+  if (pmath::cpu::has_avx2_fma()) {
+    return {d::avx2::pow_threehalf_batch, d::avx2::pow_threehalf_fma_library_batch, d::avx2::cos_batch};
+  }
   std::fprintf(stderr, "path_counts: this CPU has no vector path to count\n");
   std::exit(1);
 }
@@ -49,7 +56,8 @@ const Batches batches = batches_of_cpu();
 
 struct Counts {
   std::uint64_t terms = 0;
-  std::uint64_t library_undecided = 0;  // default build: to the C library's pow
+  std::uint64_t library_undecided = 0;  // default build: to the C library's pow, its plain path
+  std::uint64_t library_fma_undecided = 0;  // default build: to the C library's pow, its FMA path
   std::uint64_t tight_undecided = 0;    // portable build: to the exact power
 };
 
@@ -66,6 +74,8 @@ void count_circle(const double* cosines, double rho, int from, int nbc, Counts& 
     counts.terms += static_cast<std::uint64_t>(n);
     // The default build's batch on the library margin, then the portable one's.
     counts.library_undecided += static_cast<std::uint64_t>(__builtin_popcountll(batches.pow_library(b, out, n)));
+    counts.library_fma_undecided +=
+        static_cast<std::uint64_t>(__builtin_popcountll(batches.pow_library_fma(b, out, n)));
     counts.tight_undecided += static_cast<std::uint64_t>(__builtin_popcountll(pmath::try_pow_threehalf_tight_n(b, out, n)));
   }
 }
@@ -118,10 +128,14 @@ void count_paths(int ncirc, int nbc) {
       }
     }
     const double t = static_cast<double>(counts.terms);
-    std::printf("%s offsets: %llu terms; x^1.5 to the C library (default build) %llu (%.4f %%), to the exact power "
-                "(portable build) %llu (%.3g %%)",
+    std::printf("%s offsets: %llu terms; x^1.5 to the C library (default build) %llu (%.4f %%) where it runs its "
+                "plain path, %llu (%.4f %%) where it runs its FMA path%s; to the exact power (portable build) %llu "
+                "(%.3g %%)",
                 distinct ? "distinct" : "aligned", static_cast<unsigned long long>(counts.terms),
                 static_cast<unsigned long long>(counts.library_undecided), 100.0 * static_cast<double>(counts.library_undecided) / t,
+                static_cast<unsigned long long>(counts.library_fma_undecided),
+                100.0 * static_cast<double>(counts.library_fma_undecided) / t,
+                pmath::cpu::libc_pow_has_fma() ? " (this process's)" : "",
                 static_cast<unsigned long long>(counts.tight_undecided), 100.0 * static_cast<double>(counts.tight_undecided) / t);
     if (distinct) {
       std::printf("; cosines %llu, left by the batch to the scalar cosine %llu (%.3g %%)",

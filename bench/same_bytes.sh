@@ -3,6 +3,8 @@
 # generated configurations (up to the largest, 1000 x 1000) and compares every
 # file they write. Used to show that a faster build writes the same bytes.
 # Usage: bench/same_bytes.sh OLD_BINARY NEW_BINARY [largest: yes|no]   (default yes)
+#   LANES=4 (or 1) runs the new side with TEMBRIX_VECTOR_LANES=4 (or 1): with one
+#   binary on both sides, its four-lane (or scalar) paths against its widest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 old=$(realpath "$1")
@@ -36,7 +38,7 @@ for dir in "$work"/*/; do
   name=$(basename "$dir")
   cp -r "$dir" "$work/$name.old" && cp -r "$dir" "$work/$name.new"
   (cd "$work/$name.old" && "$old" >/dev/null 2>&1) || true
-  (cd "$work/$name.new" && "$new" >/dev/null 2>&1) || true
+  (cd "$work/$name.new" && env ${LANES:+TEMBRIX_VECTOR_LANES=$LANES} "$new" >/dev/null 2>&1) || true
   files=$(cd "$work/$name.old" && ls | wc -l)
   if diff -r -q "$work/$name.old" "$work/$name.new" >/dev/null; then
     echo "$name: $files files, identical ($(cat "$work/$name.new"/* | wc -c) bytes)"

@@ -56,7 +56,21 @@ seconds() {
 }
 loop_time() { "$1" | sed -n 's/^[a-z_]*: \([0-9.]*\) s.*/\1/p'; }
 
-echo "cores: $(nproc), case: 1000 x 1000, rounds: $rounds"
+# The CPU and the vector width its kernels run at (cpu_features.h: eight lanes
+# with AVX-512 F and DQ, four with AVX2 and FMA, one otherwise): the ratios are
+# figures of this CPU only.
+cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+flags=$(sed -n 's/^flags[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+has_flag() { [[ " $flags " == *" $1 "* ]]; }
+if has_flag avx512f && has_flag avx512dq && has_flag avx2 && has_flag fma; then
+  lanes="8 lanes (AVX-512)"
+elif has_flag avx2 && has_flag fma; then
+  lanes="4 lanes (AVX2)"
+else
+  lanes="1 lane (scalar)"
+fi
+echo "CPU: ${cpu_model:-unknown}, vector width: $lanes"
+echo "cores: $(nproc), case: 1000 x 1000, rounds: $rounds, load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 log=$work/rounds.txt
 for round in $(seq "$rounds"); do
   limit=$(loop_time build-bench/bench/limit)
@@ -73,7 +87,8 @@ for round in $(seq "$rounds"); do
   echo "$row $dd_time $bytes" | tee -a "$log" | sed "s/^/round $round: limit limit_cos aligned(default portable) distinct(default portable) dd bytes = /"
 done
 
-python3 - "$log" <<'EOF'
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$log" "$cpu_model" "$lanes" <<'EOF'
 import statistics, sys
 rows = [list(map(float, line.split())) for line in open(sys.argv[1])]
 def show(name, values, unit=""):
@@ -89,7 +104,10 @@ show("limit_cos (loop + dd)", limit_cos, " s")
 names = ["aligned, default build", "aligned, portable build", "distinct, default build", "distinct, portable build"]
 for c, name in enumerate(names):
     show(name, cols[2 + c], " s")
-print("ratios, round by round (goal):")
+# Each ratio with the machine it was taken on: the dd time is the share of
+# the limit that the disk, not the arithmetic, sets.
+dd = statistics.median(cols[6])
+print(f"ratios, round by round (goal), on {sys.argv[2]}, {sys.argv[3]}, dd {dd:.3f} s:")
 show("aligned, default / limit (<= 1.5)", [r[2] / l for r, l in zip(rows, limit)])
 show("aligned, portable / limit (<= 1.3)", [r[3] / l for r, l in zip(rows, limit)])
 show("distinct, portable / limit_cos (<= 1.5)", [r[5] / l for r, l in zip(rows, limit_cos)])

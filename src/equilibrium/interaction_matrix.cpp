@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "equilibrium/matrix_build.h"
@@ -21,9 +22,10 @@ constexpr double min_terms_per_thread = 50000.0;
 // share cache lines in every column, mostly stay with one thread.
 int rows_per_block(int ncirc, int threads) { return std::clamp(ncirc / (threads * 8), 1, 8); }
 
-// One worker's space for a row: the cosines of its bodies and the row itself.
-struct RowScratch {
-  std::vector<double> cosines;
+// One worker's space for a row: the cosines of the phase classes it sums
+// together and the row itself, sized at the worker's first block on its own thread.
+struct WorkerSpace {
+  std::optional<RowScratch> scratch;
   OneBasedVector<double> row;
 };
 
@@ -53,19 +55,19 @@ void build_interaction_matrix_threads(RunState& state, int threads) {
   const int block = rows_per_block(n, static_cast<int>(pool_threads(requested, static_cast<std::size_t>(n))));
   const auto blocks = static_cast<std::size_t>((n + block - 1) / block);
   // Each worker sizes its own scratch at its first block, on its own thread.
-  std::vector<RowScratch> scratch(pool_threads(requested, blocks));
+  std::vector<WorkerSpace> space(pool_threads(requested, blocks));
   // The pool raises every worker's fault flags on this thread, so a fault in
   // any row reaches the driver's check.
   run_indexed(blocks, {requested, state.stop}, [&](std::size_t b, unsigned worker) {
-    RowScratch& s = scratch[worker];
-    if (s.row.empty()) {
-      s.cosines.assign(static_cast<std::size_t>(state.params.nbc) + 1, 0.0);
+    WorkerSpace& s = space[worker];
+    if (!s.scratch) {
+      s.scratch.emplace(state.params.nbc);
       s.row.assign(static_cast<std::size_t>(n) + 2, 0.0);
     }
     const int first = static_cast<int>(b) * block + 1;
     const int last = std::min(n, first + block - 1);
     for (int i = first; i <= last; ++i) {
-      build_matrix_row(state, classes, i, s.cosines.data(), s.row.data());
+      build_matrix_row(state, classes, i, *s.scratch, s.row.data());
       for (int k = 1; k <= n + 1; ++k) {
         state.system.amat(i, k) = s.row(k);
         state.system.bmat(i, k) = s.row(k);

@@ -14,83 +14,151 @@ namespace {
 // eight (or four) lanes the power takes at once.
 constexpr int pull_batch = 64;
 
-// Circles whose sums are formed together. A sum adds one term at a time and
-// each addition waits for the one before; the sums of different circles are
-// independent, so adding the j-th term to each in turn keeps every sum in its
-// own order while their additions overlap.
-constexpr int pull_group = 8;
+// Cosines per call of the batch cosine: its span of 64 arguments.
+constexpr int cosine_span = 64;
 
-// For circles m = 0..g-1 (1 <= g <= pull_group) at radius ratios rho[m], the
-// sum over bodies j = from..nbc of the inward radial pull
-// t = (1 - c) / b^threehalf, c = cos(delta)*rho, b = ((rho*rho) + 1) - (c*2),
-// added in ascending j from 0.0, into pull[m]. cosines[j] holds cos(delta) of
-// body j. The powers and quotients of a batch are taken together.
-void circle_pulls(const double* cosines, const double* rho, int g, int from, int nbc, double* pull) {
-  constexpr int room = pull_batch * pull_group;
+// For circles m = 0..G-1 at radius ratios rho[m], whose cosines of the angle
+// differences are cosines[m][j] for body j, the sum over bodies j = from..nbc
+// of the inward radial pull t = (1 - c) / b^threehalf, c = cos(delta)*rho,
+// b = ((rho*rho) + 1) - (c*2), added in ascending j from 0.0, into pull[m].
+// The powers and quotients of a batch are taken together; then the j-th terms
+// of the G sums are added in turn, so the G chains of additions overlap.
+template <int G>
+void circle_pulls(const double* const* cosines, const double* rho, int from, int nbc, double* pull) {
+  constexpr auto room = static_cast<std::size_t>(pull_batch * G);
+  constexpr auto lanes = static_cast<std::size_t>(G);
   double b[room];
   double numerator[room];
   double term[room];
-  double s[pull_group];
-  for (int m = 0; m < g; ++m) s[m] = 0.0;
+  double bias[lanes];
+  double s[lanes];
+  bool shared = true;
+  for (int m = 0; m < G; ++m) {
+    bias[m] = (rho[m] * rho[m]) + 1.0;
+    s[m] = 0.0;
+    shared = shared && cosines[m] == cosines[0];
+  }
   for (int j0 = from; j0 <= nbc; j0 += pull_batch) {
     const int n = std::min(pull_batch, nbc - j0 + 1);
-    // Body j0 + k of circle m at k * g + m.
-    for (int k = 0; k < n; ++k) {
-      for (int m = 0; m < g; ++m) {
-        const double c = cosines[j0 + k] * rho[m];
-        b[(k * g) + m] = ((rho[m] * rho[m]) + 1.0) - (c * 2.0);
-        numerator[(k * g) + m] = 1.0 - c;
+    // Body j0 + k of circle m at k * G + m. Circles of one class (aligned
+    // offsets) share one cosine a body: read once, the G lanes are one vector.
+    // The lanes of one body are stored together (unrolled, g++ transposes
+    // the loop over bodies instead, with a shuffle for every value).
+    if (shared) {
+      const double* cs = cosines[0] + j0;
+      for (int k = 0; k < n; ++k) {
+        const double cosine = cs[k];
+        double* bk = b + (k * G);
+        double* nk = numerator + (k * G);
+#pragma GCC unroll 1
+        for (int m = 0; m < G; ++m) {
+          const double c = cosine * rho[m];
+          bk[m] = bias[m] - (c * 2.0);
+          nk[m] = 1.0 - c;
+        }
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        double* bk = b + (k * G);
+        double* nk = numerator + (k * G);
+#pragma GCC unroll 1
+        for (int m = 0; m < G; ++m) {
+          const double c = cosines[m][j0 + k] * rho[m];
+          bk[m] = bias[m] - (c * 2.0);
+          nk[m] = 1.0 - c;
+        }
       }
     }
-    pmath::pow_threehalf_n(b, term, n * g);
-    pmath::quotients_n(numerator, term, term, n * g);
+    pmath::pow_threehalf_n(b, term, n * G);
+    pmath::quotients_n(numerator, term, term, n * G);
     for (int k = 0; k < n; ++k) {
-      for (int m = 0; m < g; ++m) s[m] = term[(k * g) + m] + s[m];
+      for (int m = 0; m < G; ++m) s[m] = term[(k * G) + m] + s[m];
     }
   }
-  for (int m = 0; m < g; ++m) pull[m] = s[m];
+  for (int m = 0; m < G; ++m) pull[m] = s[m];
 }
+
+// The circles of a row waiting to be summed together, each with the cosines of
+// its class (a slot of the row's scratch space).
+struct PendingCircles {
+  int count = 0;
+  int circle[row_pull_group];
+  double rho[row_pull_group];
+  const double* cosines[row_pull_group];
+
+  bool reads(const double* slot) const { return std::find(cosines, cosines + count, slot) != cosines + count; }
+
+  // Sums the pending circles into row[circle] and empties the list. A list
+  // short of a group is padded with copies of its first circle, whose sums
+  // (the same value, raising the same flags) are dropped.
+  void flush(int nbc, double* row) {
+    if (count == 0) return;
+    for (int m = count; m < row_pull_group; ++m) {
+      rho[m] = rho[0];
+      cosines[m] = cosines[0];
+    }
+    double pull[row_pull_group];
+    circle_pulls<row_pull_group>(cosines, rho, 1, nbc, pull);
+    for (int m = 0; m < count; ++m) row[circle[m]] = pull[m];
+    count = 0;
+  }
+};
 
 }  // namespace
 
-void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i, double* cosines, double* row) {
+RowScratch::RowScratch(int bodies)
+    : nbc(bodies), cosines(static_cast<std::size_t>(row_pull_group) * (static_cast<std::size_t>(bodies) + 1), 0.0) {}
+
+void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i, RowScratch& scratch, double* row) {
   const CircleTables& c = state.circles;
   const int nbc = state.params.nbc;
   const double own = c.phi(i, 1);
   const double radius = c.rad(i);
 
+  // The circles of every class join one list and are summed a group at a
+  // time, so that circles alone in their class (distinct offsets) overlap
+  // their sums as much as the circles of one class do. A class's cosines go
+  // to a slot that no pending circle reads: at most row_pull_group - 1
+  // circles are pending when a class starts, so one of the slots is free.
+  PendingCircles pending;
   for (int cls = 0; cls < classes.count(); ++cls) {
     const int* first = classes.members.data() + classes.start[static_cast<std::size_t>(cls)];
     const int size = classes.start[static_cast<std::size_t>(cls) + 1] - classes.start[static_cast<std::size_t>(cls)];
+    int free_slot = 0;
+    while (pending.reads(scratch.slot(free_slot))) ++free_slot;
+    double* cosines = scratch.slot(free_slot);
     // The body's own term is never evaluated (zero distance); when circle i is
     // alone in its class nobody needs the angle difference of body 1 either.
     const int from = (size == 1 && first[0] == i) ? 2 : 1;
     const double* angle = classes.angles_of(cls);
-    for (int j = from; j <= nbc; ++j) cosines[j] = angle[j - 1] - own;
-    pmath::cos_n(cosines + from, cosines + from, nbc - from + 1);
-    // Circle i's own sum leaves out its own body (zero distance); the others
-    // are summed in groups.
-    double rho[pull_group];
-    int circle[pull_group];
-    double pull[pull_group];
-    int g = 0;
-    for (int m = 0; m <= size; ++m) {
-      if (m < size && first[m] != i) {
-        circle[g] = first[m];
-        rho[g] = c.rad(first[m]) / radius;  // radii in metres
-        ++g;
+    // The angle table holds a row per class, more than a core's cache when
+    // the classes are many: the next class's row is fetched while this
+    // class's cosines are computed, a span at a time, one request per 64-byte
+    // line (a burst of them would stall on the core's few outstanding misses).
+    const double* next = cls + 1 < classes.count() ? classes.angles_of(cls + 1) : nullptr;
+    for (int j0 = from; j0 <= nbc; j0 += cosine_span) {
+      const int n = std::min(cosine_span, nbc - j0 + 1);
+      for (int j = j0; j < j0 + n; ++j) cosines[j] = angle[j - 1] - own;
+      if (next != nullptr) {
+        for (int j = j0 - 1; j < j0 - 1 + n; j += 8) __builtin_prefetch(next + j);
       }
-      if (g == pull_group || (m == size && g > 0)) {
-        circle_pulls(cosines, rho, g, 1, nbc, pull);
-        for (int q = 0; q < g; ++q) row[circle[q]] = pull[q];
-        g = 0;
-      }
-      if (m < size && first[m] == i) {
+      pmath::cos_n(cosines + j0, cosines + j0, n);
+    }
+    for (int m = 0; m < size; ++m) {
+      if (first[m] == i) {
+        // Circle i's own sum leaves out its own body: alone.
         const double own_rho = c.rad(i) / radius;
-        circle_pulls(cosines, &own_rho, 1, 2, nbc, row + i);
+        const double* own_cosines = cosines;
+        circle_pulls<1>(&own_cosines, &own_rho, 2, nbc, row + i);
+        continue;
       }
+      pending.circle[pending.count] = first[m];
+      pending.rho[pending.count] = c.rad(first[m]) / radius;  // radii in metres
+      pending.cosines[pending.count] = cosines;
+      if (++pending.count == row_pull_group) pending.flush(nbc, row);
     }
   }
+  pending.flush(nbc, row);
 
   const double rrel = c.rrel(i);
   const double q = rrel * rrel;

@@ -39,6 +39,18 @@
 //    arguments and on arguments built within 10^-6 ULP of a midpoint. (The
 //    margin was 69/64, 2.6 times the bound, before: 7.25 % of the arguments
 //    went to the library, whose pow then took 29 % of an aligned run's time.)
+//    The library's fused multiply-add path (glibc on a CPU with FMA and AVX2)
+//    is tighter: its exp is within 0.5 + 1.11/N ULP plus 2^53 times its
+//    polynomial's absolute error 1.555 * 2^-66, with N = 128 table entries:
+//    an excess of 0.00886 ULP (the 0.509 above); its log's relative error is
+//    1.3 * 2^-68. For 2^-24 <= x < 2^24, |1.5 log x| < 24.96 and the excess
+//    is below 0.00886 + 24.96 * 1.3 * 2^-15 = 0.00985 ULP; for 2^-64 <= x <
+//    2^64 below 0.01150. Where the library runs that path, its margins
+//    (pow_threehalf_limits.h, library_fma) keep y 0.01052 and 0.01238 ULP
+//    from every midpoint: 1.07 times each bound, 1.14 times the largest
+//    excess seen on that path (0.00922 ULP), and only about 2.1 % of the
+//    matrix's bases go to the library instead of 3.0 %. The library's path is
+//    asked of the library itself (cpu_features.h), so its tunables count.
 // 4. Range. The fast path takes 2^-64 <= x < 2^64 only (the matrix's bases lie
 //    well inside it): no step overflows or underflows and every product error
 //    above is exact. Zero, subnormals, negative, infinite and NaN arguments and
@@ -71,6 +83,12 @@ using threehalf_limits::Limits;
 bool in_range(double x, const Limits& l) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   return bits - l.low < l.high - l.low;
+}
+
+// The margin that decides x (in range).
+double margin_of(double x, const Limits& l) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  return bits - l.core_low < l.core_high - l.core_low ? l.core_margin : l.margin;
 }
 
 // The rounding step shared by both products: given x, s = sqrt(x), the exact
@@ -111,7 +129,7 @@ bool try_portable_with(double x, double* out, const Limits& limits) {
   const dd::Pair ss = dekker_prod(s, s);
   const double r = (x - ss.hi) - ss.lo;  // x - ss.hi is exact (Sterbenz), and so is r
   const dd::Pair xs = dekker_prod(x, s);
-  return round_threehalf(s, r, xs.hi, xs.lo, limits.margin, out);
+  return round_threehalf(s, r, xs.hi, xs.lo, margin_of(x, limits), out);
 }
 
 #if TEMBRIX_X86_PATHS
@@ -120,7 +138,7 @@ __attribute__((target("fma"))) bool try_fma_with(double x, double* out, const Li
   const double s = std::sqrt(x);
   const double r = std::fma(-s, s, x);
   const dd::Pair xs = dd::two_prod(x, s);
-  return round_threehalf(s, r, xs.hi, xs.lo, limits.margin, out);
+  return round_threehalf(s, r, xs.hi, xs.lo, margin_of(x, limits), out);
 }
 
 #else
@@ -129,6 +147,7 @@ bool try_fma_with(double x, double* out, const Limits& limits) { return try_port
 
 bool try_portable(double x, double* out) { return try_portable_with(x, out, threehalf_limits::library); }
 bool try_fma(double x, double* out) { return try_fma_with(x, out, threehalf_limits::library); }
+bool try_fma_library_fma(double x, double* out) { return try_fma_with(x, out, threehalf_limits::library_fma); }
 
 }  // namespace threehalf_paths
 
@@ -154,6 +173,9 @@ struct Cpu {
   bool fma = false;
   bool avx2 = false;
   bool avx512 = false;
+  // The margins of the C library's code path: its fused multiply-add pow is
+  // the more accurate one and lets the fast path decide more arguments.
+  const Limits* library_limits = &threehalf_limits::library;
   Batch library = scalar_batch<threehalf_limits::library>;
   Batch tight = scalar_batch<threehalf_limits::tight>;
 };
@@ -165,12 +187,17 @@ Cpu detect_cpu() {
   c.fma = cpu::has_fma();
   c.avx2 = cpu::has_avx2_fma();
   c.avx512 = cpu::has_avx512();
+  const bool library_fma = cpu::libc_pow_has_fma();
+  if (library_fma) {
+    c.library_limits = &threehalf_limits::library_fma;
+    c.library = scalar_batch<threehalf_limits::library_fma>;
+  }
 #if TEMBRIX_X86_PATHS
   if (c.avx512) {
-    c.library = detail::avx512::pow_threehalf_batch;
+    c.library = library_fma ? detail::avx512::pow_threehalf_fma_library_batch : detail::avx512::pow_threehalf_batch;
     c.tight = detail::avx512::pow_threehalf_tight_batch;
   } else if (c.avx2) {
-    c.library = detail::avx2::pow_threehalf_batch;
+    c.library = library_fma ? detail::avx2::pow_threehalf_fma_library_batch : detail::avx2::pow_threehalf_batch;
     c.tight = detail::avx2::pow_threehalf_tight_batch;
   }
 #endif
@@ -187,10 +214,13 @@ namespace threehalf_paths {
 bool fma_available() { return machine.fma; }
 bool avx2_available() { return machine.avx2; }
 bool avx512_available() { return machine.avx512; }
+bool library_fma_in_use() { return machine.library_limits == &threehalf_limits::library_fma; }
 }  // namespace threehalf_paths
 
 bool try_pow_threehalf(double x, double* out) {
-  return machine.fma ? threehalf_paths::try_fma(x, out) : threehalf_paths::try_portable(x, out);
+  // Zero-initialised before the detection: the wider margin.
+  const Limits& l = machine.library_limits != nullptr ? *machine.library_limits : threehalf_limits::library;
+  return machine.fma ? threehalf_paths::try_fma_with(x, out, l) : threehalf_paths::try_portable_with(x, out, l);
 }
 
 bool try_pow_threehalf_tight(double x, double* out) {

@@ -36,7 +36,13 @@ inline int pow_threehalf_lanes(const double* x, double* out, int lanes) {
   const V lo = e + ((r * s) * Lanes::splat(0.5));
   const V y = p + lo;
   const V t = lo - (y - p);
-  const V z = y + (t * Lanes::splat(l.margin));
+  V margin = Lanes::splat(l.margin);
+  if constexpr (l.core_margin != l.margin) {
+    const M core = Lanes::both(Lanes::greater(bits, Lanes::splat_i(static_cast<std::int64_t>(l.core_low) - 1)),
+                               Lanes::greater(Lanes::splat_i(static_cast<std::int64_t>(l.core_high)), bits));
+    margin = Lanes::select(core, margin, Lanes::splat(l.core_margin));
+  }
+  const V z = y + (t * margin);
   const V zero = Lanes::splat(0.0);
   const M exact = Lanes::both(Lanes::equal(r, zero), Lanes::equal(e, zero));
   const M ok = Lanes::first_not_second(Lanes::both(Lanes::equal(z, y), in), exact);

@@ -15,7 +15,16 @@ bool avx512_available();
 // try_pow_threehalf with Dekker's products: any x86-64 (or other) CPU.
 bool try_portable(double x, double* out);
 
-// try_pow_threehalf with fused multiply-adds. Only when fma_available().
+// try_pow_threehalf with fused multiply-adds, on the margins of the C
+// library's plain path. Only when fma_available().
 bool try_fma(double x, double* out);
+
+// try_fma on the narrower margins of the C library's fused multiply-add path
+// (pow_threehalf_limits.h: library_fma). Only when fma_available().
+bool try_fma_library_fma(double x, double* out);
+
+// True when try_pow_threehalf takes the margins of the library's fused
+// multiply-add path, because the library runs that path (cpu_features.h).
+bool library_fma_in_use();
 
 }  // namespace tembrix::pmath::threehalf_paths

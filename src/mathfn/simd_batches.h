@@ -14,9 +14,11 @@ namespace tembrix::pmath::detail {
 
 // Four lanes: AVX2 with fused multiply-adds.
 namespace avx2 {
-// try_pow_threehalf, and try_pow_threehalf_tight, lane by lane; an undecided
-// out[k] holds a value the caller must replace.
+// try_pow_threehalf (on the margins of the C library's plain path, and of its
+// fused multiply-add path), and try_pow_threehalf_tight, lane by lane; an
+// undecided out[k] holds a value the caller must replace.
 std::uint64_t pow_threehalf_batch(const double* x, double* out, int n);
+std::uint64_t pow_threehalf_fma_library_batch(const double* x, double* out, int n);
 std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 // sincos_fast_fma's cosine lane by lane; an undecided out[k] is x[k] or
 // untouched, so x and out may be the same array.
@@ -28,6 +30,7 @@ void quotients(const double* num, const double* den, double* out, int n);
 // Eight lanes: AVX-512 (foundation and doubleword/quadword instructions).
 namespace avx512 {
 std::uint64_t pow_threehalf_batch(const double* x, double* out, int n);
+std::uint64_t pow_threehalf_fma_library_batch(const double* x, double* out, int n);
 std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 std::uint64_t cos_batch(const double* x, double* out, int n);
 void quotients(const double* num, const double* den, double* out, int n);

@@ -70,6 +70,21 @@ std::vector<Layout> layouts() {
     all.push_back({"one class of " + std::to_string(n), n, 5, std::vector<double>(static_cast<std::size_t>(n), 0.0),
                    evenly(n, 0.2)});
   }
+  // Every circle in a class of its own: a row sums the other circles eight at a
+  // time across classes, each class's cosines in a slot of their own: 7, 8, 9,
+  // 16 and 17 others.
+  for (int n : {8, 9, 10, 17, 18}) {
+    std::vector<double> distinct;
+    for (int k = 1; k <= n; ++k) distinct.push_back(1e-4 * k);
+    all.push_back({"distinct offsets, " + std::to_string(n) + " circles", n, 7, distinct, evenly(n, 0.15)});
+  }
+  // Classes of 3 to 6 circles in no order, so that a group spans several
+  // classes and a class several groups, and slots are freed and taken again.
+  {
+    std::vector<double> mixed;
+    for (int k = 1; k <= 31; ++k) mixed.push_back(0.3 * ((k * k + 3 * k) % 11));
+    all.push_back({"mixed classes", 31, 9, mixed, evenly(31, 0.07)});
+  }
   std::vector<double> offsets, radii;
   for (int k = 1; k <= 20; ++k) {
     offsets.push_back(angle(rng));

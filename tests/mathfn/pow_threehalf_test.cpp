@@ -49,7 +49,10 @@ void expect_library_bits(double x) {
     });
   };
   check("portable", via(threehalf_paths::try_portable));
-  if (threehalf_paths::fma_available()) check("fma", via(threehalf_paths::try_fma));
+  if (threehalf_paths::fma_available()) {
+    // The margins of the library's path this process runs.
+    check("fma", via(threehalf_paths::library_fma_in_use() ? threehalf_paths::try_fma_library_fma : threehalf_paths::try_fma));
+  }
   for (int lane = 0; lane < 4; ++lane) {
     double in[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
     double out[5];
@@ -167,9 +170,11 @@ TEST(PowThreehalf, RandomArgumentsMatchTheLibraryOnEveryPath) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(z), want.bits) << "portable x=" << std::hexfloat << x;
     }
   }
-  // About 1/33 of the in-range arguments lie within 1/66 ULP of a midpoint.
-  EXPECT_GT(decided, in_range * 0.965);
-  EXPECT_LT(decided, in_range * 0.975);
+  // About 1/33 of the in-range arguments lie within 1/66 ULP of a midpoint; on
+  // the margins of the library's FMA path 2.1 % (the core) to 2.5 %.
+  const bool fma_margins = threehalf_paths::library_fma_in_use();
+  EXPECT_GT(decided, in_range * (fma_margins ? 0.972 : 0.965));
+  EXPECT_LT(decided, in_range * (fma_margins ? 0.982 : 0.975));
 }
 
 // The batch entry crosses its lanes (four or eight) and its spans of 64: every
@@ -230,6 +235,18 @@ double midpoint_argument(std::int64_t d) {
   return 0.0;
 }
 
+// Three arguments a^2 whose x^1.5 lies the given distance (in ULP, signed)
+// from a midpoint: several odd d near it, about half of which give a 78-bit cube.
+std::vector<double> near_midpoint(double ulp_from_midpoint) {
+  constexpr double unit = 0x1p-25;  // a step of d, in ULP
+  std::vector<double> found;
+  for (std::int64_t d = static_cast<std::int64_t>(ulp_from_midpoint / unit) | 1; found.size() < 3; d += 2) {
+    const double a2 = midpoint_argument(d);
+    if (a2 != 0.0) found.push_back(a2);
+  }
+  return found;
+}
+
 // |library(x) - x^1.5| in ULP of the library's result, by MPFR with 200 bits.
 double library_error_in_ulp(double x) {
   const double got = std::pow(x, 1.5);
@@ -249,14 +266,13 @@ double library_error_in_ulp(double x) {
   return err;
 }
 
-// The margin's two sides. The fast path accepts y only 1/66 ULP (0.01515) or
+// The plain path's margin, both sides. The fast path accepts y only 1/66 ULP (0.01515) or
 // more from every midpoint: arguments whose x^1.5 lies exactly 0.0150 ULP from
 // one are declined and 0.0153 ULP accepted, in every binade of the range. The
 // library's error, which that margin must exceed, stays within its stated
 // 0.5 + 0.0141 ULP against MPFR: on arguments within 10^-6 ULP of a midpoint,
 // at the margin, and at random (bases of the matrix, and the whole range).
 TEST(PowThreehalf, TheMarginCoversTheLibrarysStatedError) {
-  constexpr double unit = 0x1p-25;  // a step of d, in ULP
   struct Side {
     double ulp_from_midpoint;
     bool fast;
@@ -265,16 +281,14 @@ TEST(PowThreehalf, TheMarginCoversTheLibrarysStatedError) {
                         {0.0153, true}, {-0.0153, true}, {0.1, true}, {-0.3, true}};
   std::vector<double> xs;
   for (const Side& side : sides) {
-    int found = 0;
-    // Several odd d near the wanted distance: about half give a 78-bit cube.
-    for (std::int64_t d = static_cast<std::int64_t>(side.ulp_from_midpoint / unit) | 1; found < 3; d += 2) {
-      const double a2 = midpoint_argument(d);
-      if (a2 == 0.0) continue;
-      ++found;
+    for (const double a2 : near_midpoint(side.ulp_from_midpoint)) {
       for (int e = -57; e <= 6; e += 7) {
         const double x = std::ldexp(a2, 2 * e);  // x^1.5 scales by 2^(3e): the same place between doubles
         double y;
-        EXPECT_EQ(try_pow_threehalf(x, &y), side.fast) << std::hexfloat << x << " " << side.ulp_from_midpoint;
+        // The margins of the library's plain path, whichever path runs.
+        const bool fast = threehalf_paths::fma_available() ? threehalf_paths::try_fma(x, &y)
+                                                           : threehalf_paths::try_portable(x, &y);
+        EXPECT_EQ(fast, side.fast) << std::hexfloat << x << " " << side.ulp_from_midpoint;
         expect_library_bits(x);
         xs.push_back(x);
       }
@@ -297,6 +311,54 @@ TEST(PowThreehalf, TheMarginCoversTheLibrarysStatedError) {
   // The near-midpoint arguments reach beyond half an ULP whenever the library
   // rounds one of them the wrong way; either way the largest is near 0.5.
   EXPECT_GT(largest, 0.4999);
+}
+
+// The margins of the library's fused multiply-add path, both sides of each:
+// in the core 2^-24 <= x < 2^24 y is accepted from 0.01052 ULP of a midpoint
+// (0.0103 declined, 0.0108 accepted), outside it from 0.01238 ULP (0.0122
+// declined, 0.0126 accepted), with the core's edges on either side. Where this
+// process's library runs that path (ctest runs this test a second time
+// without the pinned tunables), the library's bits and flags on all of them,
+// and its error against MPFR within the stated bound of the place: 0.00985
+// ULP beyond half an ULP in the core, 0.01150 outside.
+TEST(PowThreehalf, TheFmaLibraryMarginsCoverThatPathsStatedError) {
+  if (!threehalf_paths::fma_available()) GTEST_SKIP() << "this CPU has no fused multiply-add path";
+  struct Side {
+    double ulp_from_midpoint;
+    bool core_fast, outer_fast;
+  };
+  const Side sides[] = {{1e-6, false, false},   {-1e-6, false, false},  {0.0103, false, false},
+                        {-0.0103, false, false}, {0.0108, true, false},  {-0.0108, true, false},
+                        {0.0122, true, false},   {-0.0122, true, false}, {0.0126, true, true},
+                        {-0.0126, true, true},   {0.2, true, true}};
+  // a^2 lies in [2^51.33, 2^52): x = a^2 2^(2e) in the core for e = -37..-14,
+  // just below it for e = -38 and just above it for e = -13.
+  struct Place {
+    int e;
+    bool core;
+  };
+  const Place places[] = {{-57, false}, {-38, false}, {-37, true}, {-26, true}, {-14, true}, {-13, false}, {6, false}};
+  const bool library_fma = threehalf_paths::library_fma_in_use();
+  double largest_core = 0.0, largest_outer = 0.0;
+  for (const Side& side : sides) {
+    for (const double a2 : near_midpoint(side.ulp_from_midpoint)) {
+      for (const Place& place : places) {
+        const double x = std::ldexp(a2, 2 * place.e);
+        ASSERT_EQ(0x1p-24 <= x && x < 0x1p24, place.core) << std::hexfloat << x;
+        double y;
+        EXPECT_EQ(threehalf_paths::try_fma_library_fma(x, &y), place.core ? side.core_fast : side.outer_fast)
+            << std::hexfloat << x << " " << side.ulp_from_midpoint;
+        if (!library_fma) continue;
+        expect_library_bits(x);
+        double& largest = place.core ? largest_core : largest_outer;
+        largest = std::max(largest, library_error_in_ulp(x));
+      }
+    }
+  }
+  if (!library_fma) return;
+  EXPECT_LE(largest_core, 0.5 + 0.00985);
+  EXPECT_LE(largest_outer, 0.5 + 0.01150);
+  EXPECT_GT(std::min(largest_core, largest_outer), 0.4999);
 }
 
 #ifndef TEMBRIX_PORTABLE_MATH

@@ -16,6 +16,7 @@
 #include "mathfn/cpu_features.h"
 #include "float_outcome.h"
 #include "mathfn/pow_threehalf.h"
+#include "mathfn/pow_threehalf_paths.h"
 #include "mathfn/quotients.h"
 #include "mathfn/simd_batches.h"
 #include "mathfn/sincos_fast.h"
@@ -48,12 +49,16 @@ std::vector<Kernel> kernels_of_this_cpu() {
   const std::vector<double> cos_odd = {0.0, 1e-10, inf, nan_, 0x1p40, -0x1p-28};
 #if TEMBRIX_X86_PATHS
   if (cpu::has_avx2_fma()) {
-    k.push_back({"avx2 pow", detail::avx2::pow_threehalf_batch, try_pow_threehalf, 4, false, 1e-5, 4e6, pow_odd});
+    k.push_back({"avx2 pow", detail::avx2::pow_threehalf_batch, threehalf_paths::try_fma, 4, false, 1e-5, 4e6, pow_odd});
+    k.push_back({"avx2 pow, FMA library", detail::avx2::pow_threehalf_fma_library_batch, threehalf_paths::try_fma_library_fma, 4,
+                 false, 1e-5, 6e7, pow_odd});  // 2^24 < 6e7: both margins
     k.push_back({"avx2 pow tight", detail::avx2::pow_threehalf_tight_batch, try_pow_threehalf_tight, 4, false, 1e-5, 4e6, pow_odd});
     k.push_back({"avx2 cos", detail::avx2::cos_batch, cos_fast, 4, true, -30.0, 30.0, cos_odd});
   }
   if (cpu::has_avx512()) {
-    k.push_back({"avx512 pow", detail::avx512::pow_threehalf_batch, try_pow_threehalf, 8, false, 1e-5, 4e6, pow_odd});
+    k.push_back({"avx512 pow", detail::avx512::pow_threehalf_batch, threehalf_paths::try_fma, 8, false, 1e-5, 4e6, pow_odd});
+    k.push_back({"avx512 pow, FMA library", detail::avx512::pow_threehalf_fma_library_batch, threehalf_paths::try_fma_library_fma, 8,
+                 false, 1e-5, 6e7, pow_odd});  // 2^24 < 6e7: both margins
     k.push_back({"avx512 pow tight", detail::avx512::pow_threehalf_tight_batch, try_pow_threehalf_tight, 8, false, 1e-5, 4e6, pow_odd});
     k.push_back({"avx512 cos", detail::avx512::cos_batch, cos_fast, 8, true, -30.0, 30.0, cos_odd});
   }
