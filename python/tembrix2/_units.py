@@ -115,11 +115,13 @@ def solution_table(self):
     """
     import astropy.units as u
     from astropy.table import QTable
-    radius = np.asarray(self.radius, dtype=np.float64)
-    columns = [_counting(radius.shape[0]), radius * u.m,
-               np.asarray(self.body_mass, dtype=np.float64) * u.kg,
-               np.asarray(self.correction, dtype=np.float64) * u.one,
-               np.asarray(self.xm, dtype=np.float64) * u.one]
+    # A solve that ended before the ring masses may still have its radii: no row then.
+    rows = len(self.body_mass) if self.equilibrium_done else 0
+    radius = np.asarray(self.radius, dtype=np.float64)[:rows]
+    columns = [_counting(rows), radius * u.m,
+               np.asarray(self.body_mass, dtype=np.float64)[:rows] * u.kg,
+               np.asarray(self.correction, dtype=np.float64)[:rows] * u.one,
+               np.asarray(self.xm, dtype=np.float64)[:rows] * u.one]
     return QTable(columns, names=SOLUTION_COLUMNS)
 
 

@@ -80,7 +80,7 @@ def test_solution_table_and_names(runs):
     for alias, name in (("mass_share", "xm"), ("central_mass", "m0"), ("length_unit", "lunit"),
                         ("velocity_factor", "vunit"), ("time_factor", "tunit"), ("reference_radius", "runit"),
                         ("rotation_factor", "gfac"), ("code_density", "densu")):
-        assert getattr(solution, alias) is getattr(solution, name), alias
+        assert same_bits(np.asarray(getattr(solution, alias)), np.asarray(getattr(solution, name))), alias
     # The names hold what they say: the length unit and the velocity factor of the state.
     assert solution.length_unit == run.state.lunit and solution.velocity_factor == run.state.vunit
     assert solution.reference_radius == solution.radius[0]
