@@ -13,7 +13,8 @@ from ._solve import _source, _values
 
 # The columns a scan adds after the swept values, in order.
 RESULT_COLUMNS = ("status", "detail", "min_body_mass", "total_mass_kg", "central_share", "iterations",
-                  "history_last", "history_last_change", "negative_body", "negative_ring", "negative_mass")
+                  "history_last", "history_last_change", "negative_body", "negative_ring", "negative_mass",
+                  "warnings")
 
 
 def usable_cpus():
@@ -38,7 +39,10 @@ class ScanTable:
         history files a run writes: ``history_last`` (its number, 0 when none) and
         ``history_last_change`` (its measure, as the file prints it: 16 significant digits);
         for a negative-mass outcome ``negative_body``, ``negative_ring`` (0: the central body)
-        and ``negative_mass`` (code units), 0 otherwise.
+        and ``negative_mass`` (code units), 0 otherwise; ``warnings`` (str): the set-up
+        warnings ``tembrix2-params show`` gives (a circle on or inside the one before, values
+        that make no sense for the run), ``"field: message"`` joined by ``" | "``, empty when
+        there are none.
     """
 
     def __init__(self, axes, columns):
@@ -171,4 +175,5 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
     table["negative_body"] = np.array(results[8], dtype=np.int64)
     table["negative_ring"] = np.array(results[9], dtype=np.int64)
     table["negative_mass"] = np.array(results[10], dtype=float)
+    table["warnings"] = np.array(results[11], dtype=object)
     return ScanTable(names, table)

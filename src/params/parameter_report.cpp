@@ -11,6 +11,7 @@
 #include "parameters/parameter_table.h"
 #include "params/parameter_writer.h"
 #include "params/report_format.h"
+#include "solve/setup_warnings.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
 #include "textio/byte_source.h"
@@ -293,32 +294,6 @@ class Reporter {
           "name, or asks for it on the console");
     }
     check_overwrites(fradii, fstate);
-    positive("omtot", "the masses come out negative or the run ends with an arithmetic fault");
-    positive("period", "a zero period divides by zero (an arithmetic fault); a negative one is no rotation period");
-    positive("dens", "a zero density divides by zero (an arithmetic fault); a negative one gives no body radius");
-    if (!(p.fcen >= 0.0 && p.fcen <= 1.0)) {
-      add(field("fcen"), Severity::warning,
-          "fcen = " + number_text(p.fcen) + " is outside [0, 1]: the circles get a negative share of omtot and "
-          "the layout's cube root of a negative number ends the run with an arithmetic fault");
-    }
-    if (!(p.eps > 0.0)) {
-      add(field("eps"), Severity::warning,
-          "eps = " + number_text(p.eps) + " is not positive: no change is ever below it, so the refinement runs "
-          "all maxit = " + std::to_string(p.maxit) + " iterations");
-    }
-    if (p.maxit <= 0) {
-      add(field("maxit"), Severity::warning,
-          "maxit = " + std::to_string(p.maxit) + " is not positive: the refinement makes no iteration and the "
-          "first solution stands");
-    }
-  }
-
-  void positive(std::string_view name, const std::string& consequence) {
-    const double v = params_.*field(name).real_member;
-    if (!(v > 0.0)) {
-      add(field(name), Severity::warning,
-          std::string(name) + " = " + number_text(v) + " is not positive: " + consequence);
-    }
   }
 
   // A name the run writes that is also one it reads (or another it writes).
@@ -372,8 +347,12 @@ class Reporter {
   // The set-up values the run forms first, asked of the solve up to the circle layout.
   void note_set_up() {
     const RunParameters& p = params_;
-    if (!count_refusal(p).empty()) return;  // refused above, with the field
+    if (!count_refusal(p).empty()) {  // refused above, with the field: no layout to solve
+      for (const solve::SetUpWarning& w : solve::setup_warnings(p, {})) add(field(w.field), Severity::warning, w.message);
+      return;
+    }
     const solve::Solution s = solve::solve_until(solve::input_from_text(bytes_, directory_), Phase::circle_layout);
+    for (const solve::SetUpWarning& w : solve::setup_warnings(p, s)) add(field(w.field), Severity::warning, w.message);
     std::error_code ec;
     if (s.outcome == solve::Outcome::read_error && !s.read_error_file.empty() &&
         std::filesystem::exists(directory_ / s.read_error_file, ec)) {
@@ -398,14 +377,6 @@ class Reporter {
     add(field("drad"), Severity::note,
         "radius of circle 1 = " + number_text(rad1) + " m = " + number_text(rad1 / metres_per_au) + " AU");
     if (p.ncirc >= 2) {
-      const double rad2 = s.radius[1];
-      if (rad2 <= rad1) {
-        add(field("drad"), Severity::warning,
-            "drad = " + number_text(p.drad) + " puts circle 2 (rad(2) = (rad(1) * 2) * drad = " + number_text(rad2) +
-                " m) " + (rad2 == rad1 ? "on" : "inside") + " circle 1: bodies of two circles at one radius and one "
-                "angle divide by zero, and circles that close ask for negative ring masses; drad above 0.5 keeps "
-                "every circle outside the one before");
-      }
       const double last = s.radius.back();
       add(field("drad"), Severity::note,
           "radius of circle " + std::to_string(p.ncirc) + " (the last) = (rad(1) * " + std::to_string(p.ncirc) +

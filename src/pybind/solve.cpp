@@ -18,6 +18,7 @@
 #include "pybind/interruptible.h"
 #include "solve/run_outcome.h"
 #include "solve/scan_cases.h"
+#include "solve/setup_warnings.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
 
@@ -67,14 +68,17 @@ solve::Solution solve_one(const Settings& settings, const std::optional<std::fil
 py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<std::filesystem::path>& template_file,
                       const Values& radii, const Values& phases, int threads, bool round) {
   std::vector<solve::Solution> solutions;
+  std::vector<solve::SolveInput> inputs;
   run_interruptible([&](const StopToken& stop) {
-    std::vector<solve::SolveInput> inputs;
     inputs.reserve(cases.size());
     for (const Settings& settings : cases) inputs.push_back(input_of(settings, template_file, radii, phases, round));
     solutions = solve::solve_cases(inputs, threads, nullptr, &stop);
   });
-  py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body, ring, omo;
-  for (const solve::Solution& s : solutions) {
+  py::list outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body, ring, omo,
+      warnings;
+  for (std::size_t i = 0; i < solutions.size(); ++i) {
+    const solve::Solution& s = solutions[i];
+    warnings.append(solve::warnings_line(solve::setup_warnings(inputs[i].params, s)));
     outcome.append(solve::outcome_name(s.outcome));
     detail.append(s.detail);
     const bool formed = s.equilibrium_done;
@@ -90,7 +94,7 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
     omo.append(s.negative_omo);
   }
   return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body,
-                        ring, omo);
+                        ring, omo, warnings);
 }
 
 // "<doc> Unit: <unit>." as the docstring of a bound field.
@@ -143,6 +147,18 @@ void bind_solve(py::module_& m) {
   m.def("solve_batch", &solve_batch, py::arg("cases"), py::arg("template_file"), py::arg("radii"),
         py::arg("phases"), py::arg("threads"), py::arg("round"),
         "The solves of many set-ups: the summary columns.");
+  m.def(
+      "setup_warnings",
+      [](const std::filesystem::path& parameter_file) {
+        py::gil_scoped_release unlocked;  // a layout alone: no matrix, nothing to interrupt
+        const solve::SolveInput input = solve::read_solve_input(parameter_file);
+        if (input.read_error) return std::string();
+        const solve::Solution s = solve::solve_until(input, Phase::circle_layout);
+        return solve::warnings_line(solve::setup_warnings(input.params, s));
+      },
+      py::arg("parameter_file"),
+      "The set-up warnings of a parameter file as the scan's warnings column gives them (empty when none, or when "
+      "the file does not read).");
   m.def("as_printed", &solve::as_printed, py::arg("value"),
         "A real as a reader of the run's files gets it back (16 significant digits).");
 }

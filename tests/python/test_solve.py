@@ -5,6 +5,7 @@ on a random sample across the whole range of set-ups; and the scan's table."""
 import csv
 import os
 import random
+import subprocess
 
 import numpy as np
 import pytest
@@ -161,12 +162,30 @@ def test_scan_grid_table_and_its_files(tmp_path):
         rows = list(csv.reader(f))
     assert rows[0] == ["ncirc", "nbc", "status", "detail", "min_body_mass", "total_mass_kg", "central_share",
                        "iterations", "history_last", "history_last_change", "negative_body", "negative_ring",
-                       "negative_mass"]
+                       "negative_mass", "warnings"]
     assert len(rows) == 7 and float(rows[6][5]) == table["total_mass_kg"][5]
     frame = table.to_pandas()
     assert list(frame["status"]) == list(table["status"])
     with pytest.raises(ValueError):
         tembrix2.scan({}, {"ncirc": [1, 2], "nbc": [3]}, combine="zip", progress=False)
+
+
+def test_scan_names_the_set_up_warnings_show_gives(tmp_path):
+    # drad 0.5 puts circle 2 on circle 1, 0.4 inside it, 1.0 outside; a zero density and a
+    # negative eps are values show warns about too.
+    table = tembrix2.scan({"ncirc": 4, "nbc": 30}, {"drad": [0.4, 0.5, 1.0], "eps": [1e-13, -1.0]},
+                          progress=False)
+    for drad, eps, warnings in zip(table["drad"], table["eps"], table["warnings"]):
+        names = [w.split(":")[0] for w in warnings.split(" | ")] if warnings else []
+        assert names == (["drad"] if drad <= 0.5 else []) + (["eps"] if eps < 0 else []), (drad, eps, warnings)
+        # The same words as show's warnings on the same values.
+        path = tmp_path / ("d%s-e%s.dat" % (drad, eps))
+        tembrix2.write_parameters(path, {"ncirc": 4, "nbc": 30, "drad": drad, "eps": eps})
+        params = os.path.join(os.path.dirname(tembrix2.find_program()), "tembrix2-params")
+        shown = subprocess.run([params, "show", str(path)], capture_output=True, text=True).stdout
+        for w in warnings.split(" | ") if warnings else []:
+            assert w.split(": ", 1)[1] in shown.replace("\n", " "), (w, shown)
+    assert "on circle 1" in table["warnings"][2] and "inside circle 1" in table["warnings"][0]
 
 
 def test_one_list_of_outcomes_and_fields():

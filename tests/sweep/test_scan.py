@@ -47,6 +47,8 @@ def test_scan_writes_what_collect_writes_after_a_run(tmp_path, example):
         for column in ("check", "seconds"):
             del a[column], b[column]
         assert a == b
+        # The warnings column holds what show warns of: here the zero period.
+        assert ("period = 0 is not positive" in a["warnings"]) == (float(a["period"]) == 0.0), a
         statuses.add(a["status"])
     assert {"ok", "negative-mass", "negative-total-mass", "fault"} <= statuses, statuses
 

@@ -1,5 +1,5 @@
 """The feasibility figure: the outcome of each case over the sweep's axes, ok cases
-shaded by their smallest ring body mass. matplotlib is imported only here, when a
+shaded by their smallest ring body mass, a cross on every case with a set-up warning. matplotlib is imported only here, when a
 figure is drawn."""
 
 import math
@@ -16,6 +16,9 @@ COLOURS = {"ok": "#c7e9c0", "negative-mass": "#ec6446", "negative-total-mass": "
            "failed": "#000000", "pending": "#ffffff"}
 # The part of the Greens colour map that shades ok cases: light, above every other outcome.
 OK_SHADES = (0.1, 0.4)
+# Area of the cross on a case with a set-up warning (points^2): seen on a cell, small enough
+# to leave its colour readable.
+WARNING_MARK = 14
 
 
 def draw_feasibility(axes, rows, path):
@@ -25,6 +28,7 @@ def draw_feasibility(axes, rows, path):
     matplotlib.use("Agg")
     from matplotlib.figure import Figure
     from matplotlib.backends.backend_agg import FigureCanvasAgg
+    from matplotlib.lines import Line2D
     from matplotlib.patches import Patch
     from matplotlib import cm, colors
 
@@ -69,11 +73,18 @@ def draw_feasibility(axes, rows, path):
     for i, key in enumerate(shown):
         ax = fig.add_subplot(grid[i // ncol, i % ncol])
         image = [[(1, 1, 1, 1)] * len(xs) for _ in ys]
+        warned = []
         for r in rows:
             if tuple(r[a] for a in others) != key:
                 continue
-            image[ys.index(r[y_axis]) if y_axis else 0][xs.index(r[x_axis])] = colour(r)
+            cell = (xs.index(r[x_axis]), ys.index(r[y_axis]) if y_axis else 0)
+            image[cell[1]][cell[0]] = colour(r)
+            if r.get("warnings"):
+                warned.append(cell)
         ax.imshow(image, origin="lower", aspect="auto", interpolation="nearest")
+        if warned:
+            ax.scatter([c[0] for c in warned], [c[1] for c in warned], marker="x", s=WARNING_MARK, linewidths=0.8,
+                       color="black")
         ax.set_xticks(*ticks(xs))
         ax.set_xlabel(x_axis)
         if y_axis:
@@ -88,6 +99,8 @@ def draw_feasibility(axes, rows, path):
     present = [s for s in STATUSES if any(r["status"] == s for r in rows)]
     handles = [Patch(facecolor=greens(sum(OK_SHADES) / 2) if s == "ok" else COLOURS[s], edgecolor="black",
                      label=s) for s in present]
+    if any(r.get("warnings") for r in rows):
+        handles.append(Line2D([], [], marker="x", linestyle="", color="black", label="set-up warning"))
     right = 1 - (side - 0.3) / width
     fig.legend(handles=handles, loc="upper left", bbox_to_anchor=(right, 1 - 0.55 / height),
                title="outcome", frameon=False)

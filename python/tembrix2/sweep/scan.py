@@ -74,7 +74,7 @@ def scan_description(description_path, directory=None, threads=None, progress=Tr
                # As collect reads it from the state file's trailer.
                "mtot_kg": _native.as_printed(float(table["total_mass_kg"][i])) if ok else "",
                "iterations": last if last else "", "last_change": change if last else "",
-               "check": "", "seconds": "",
+               "check": "", "seconds": "", "warnings": str(table["warnings"][i]),
                "_smallest_body_mass": float(table["min_body_mass"][i]) if ok else None}
         row.update(values)
         rows.append(row)

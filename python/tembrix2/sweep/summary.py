@@ -5,11 +5,13 @@ import csv
 import io
 import os
 
+from .. import _native
+from ..runfiles import PARAMETER_FILE
 from .common import STATUSES, text_of, write_atomically
 from .store import digest
 
 SUMMARY_COLUMNS_AFTER_AXES = ("status", "exit", "detail", "mtot_kg", "iterations",
-                              "last_change", "check", "seconds")
+                              "last_change", "check", "seconds", "warnings")
 
 
 def status(sweep, verify=False):
@@ -64,6 +66,9 @@ def summary_rows(sweep):
         for k in SUMMARY_COLUMNS_AFTER_AXES:
             row[k] = o.get(k, "")
         row["_smallest_body_mass"] = o.get("smallest_body_mass")
+        # The set-up warnings, from the case's parameter file as planned (the scan gives the same).
+        parameters = sweep.path(c["case"], PARAMETER_FILE)
+        row["warnings"] = _native.setup_warnings(parameters) if os.path.exists(parameters) else ""
         rows.append(row)
     return rows
 
