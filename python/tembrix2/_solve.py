@@ -56,6 +56,8 @@ class Solution:
         ``equilibrium_done``.
     negative_mass : tuple or None
         ``(negative_body, negative_ring, negative_omo)`` of a negative-mass outcome.
+    total_request : TotalRequest or None
+        With ``solve(..., total=M)``: the ``omtot`` that gives M and what it gives.
 
     Attributes
     ----------
@@ -64,6 +66,7 @@ class Solution:
 
     def __init__(self, native):
         self._native = native
+        self.total_request = None
 
     def __getattr__(self, name):
         if name.startswith("_"):
@@ -107,7 +110,7 @@ class Solution:
 Solution.__doc__ = Solution.__doc__ % _fields_doc()
 
 
-def solve(parameters, radii=None, phases=None, threads=None):
+def solve(parameters, radii=None, phases=None, threads=None, total=None):
     """Solves one set-up in this process, as a run of the same files would, writing nothing.
 
     Parameters
@@ -123,17 +126,27 @@ def solve(parameters, radii=None, phases=None, threads=None):
     threads : int, optional
         Threads of the interaction matrix; by default the program's own choice (one for a
         small set-up). A larger number than the process's CPUs is clamped to them.
+    total : float, optional
+        A total mass (kg) to reach: the set-up is solved, its ``omtot`` scaled to give that
+        total (the ring masses grow with it in proportion), rounded to the nearest value the
+        ``omtot`` field holds, and solved again with it, as ``tembrix2-params show --total``.
 
     Returns
     -------
     Solution
         The outcome and the values; its ring masses equal, bit for bit, those a run of the
-        same files writes in its ring table.
+        same files writes in its ring table. With ``total``, the solve with the ``omtot`` that
+        gives it, and ``total_request`` says which ``omtot`` that is (``omtot``,
+        ``omtot_text``, ``total`` in kg, ``relative_difference`` from the total asked for,
+        ``central_mass``, ``central_share``, ``text``).
 
     Raises
     ------
     ParameterWriteError
         A value of the dict that no parameter file can hold.
+    ValueError
+        With ``total``: not a positive mass, or a set-up that does not end ok (no ``omtot``
+        changes its outcome).
     FileNotFoundError
         A path that is not a file.
     KeyboardInterrupt
@@ -143,6 +156,11 @@ def solve(parameters, radii=None, phases=None, threads=None):
     """
     settings, template = _source(parameters)
     try:
+        if total is not None:
+            request = _native.solve_total(settings, template, _values(radii), _values(phases), float(total))
+            solution = Solution(request.solution)
+            solution.total_request = request
+            return solution
         data = _native.solve(settings, template, _values(radii), _values(phases), int(threads or 0))
     except _native.ParameterWriteError as e:
         raise ParameterWriteError(str(e)) from None

@@ -14,8 +14,8 @@ namespace {
 
 // The solve of input, which must end ok for its total to mean anything;
 // otherwise the refusal is `why` followed by the outcome and its cause.
-solve::Solution solved_ok(const solve::SolveInput& input, const std::string& why) {
-  solve::Solution s = solve::solve(input);
+solve::Solution solved_ok(const solve::SolveInput& input, const std::string& why, const StopToken* stop) {
+  solve::Solution s = solve::solve(input, 0, stop);
   if (s.outcome != solve::Outcome::ok) {
     throw TotalRequestError(why + solve::outcome_name(s.outcome) + (s.detail.empty() ? "" : " (" + s.detail + ")"));
   }
@@ -29,12 +29,12 @@ const ParameterField& omtot_field() {
 
 }  // namespace
 
-TotalRequest request_total(const solve::SolveInput& input, double wanted) {
+TotalRequest request_total(const solve::SolveInput& input, double wanted, const StopToken* stop) {
   if (!std::isfinite(wanted) || !(wanted > 0.0)) {
     throw TotalRequestError("a total mass must be a positive number of kg, not " + shortest_text(wanted));
   }
   // The outcome does not depend on omtot: a set-up that fails fails at every total.
-  const solve::Solution first = solved_ok(input, "no omtot gives this set-up a total: it ends in ");
+  const solve::Solution first = solved_ok(input, "no omtot gives this set-up a total: it ends in ", stop);
   TotalRequest r;
   r.wanted = wanted;
   // The ring masses scale with omtot: the omtot of the wanted total, then the
@@ -49,12 +49,13 @@ TotalRequest request_total(const solve::SolveInput& input, double wanted) {
   r.omtot_text = std::move(text);
   solve::SolveInput scaled = input;
   scaled.params.omtot = r.omtot;
-  const solve::Solution second =
-      solved_ok(scaled, "a total of " + shortest_text(wanted) + " kg asks for omtot = " + r.omtot_text +
-                            " kg, where the solve ends in ");
-  r.total = second.mtot;
-  r.central_mass = second.m0;
-  r.central_share = second.central_share;
+  r.solution = solved_ok(scaled,
+                         "a total of " + shortest_text(wanted) + " kg asks for omtot = " + r.omtot_text +
+                             " kg, where the solve ends in ",
+                         stop);
+  r.total = r.solution.mtot;
+  r.central_mass = r.solution.m0;
+  r.central_share = r.solution.central_share;
   r.relative_difference = (r.total - wanted) / wanted;
   return r;
 }

@@ -10,6 +10,7 @@
 #include "parameters/parameter_table.h"
 #include "params/parameter_report.h"
 #include "solve/solve.h"
+#include "textio/work_pool.h"
 
 namespace tembrix::params {
 
@@ -32,6 +33,7 @@ struct TotalRequest {
   // (total - wanted) / wanted: 0 when the field holds the omtot exactly
   // enough for the solve to give the wanted total to the last bit.
   double relative_difference = 0.0;
+  solve::Solution solution;     // the solve with that omtot: what a run of it gives
 };
 
 // Solves input as it stands, scales its omtot by wanted / mtot, takes the
@@ -39,7 +41,8 @@ struct TotalRequest {
 // format), and solves again with that value to give the total a run of it
 // will have. Throws TotalRequestError when wanted is not a positive finite
 // mass or when either solve does not end ok (naming its outcome and cause).
-TotalRequest request_total(const solve::SolveInput& input, double wanted);
+// stop (may be null) ends either solve with WorkStopped.
+TotalRequest request_total(const solve::SolveInput& input, double wanted, const StopToken* stop = nullptr);
 
 // One sentence on request: the omtot to set and what it gives, with how near
 // the total comes when the field cannot hold the exact omtot.

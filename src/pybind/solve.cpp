@@ -14,6 +14,7 @@
 #include <pybind11/stl/filesystem.h>
 
 #include "params/parameter_writer.h"
+#include "params/total_request.h"
 #include "pybind/bindings.h"
 #include "pybind/interruptible.h"
 #include "solve/run_outcome.h"
@@ -60,6 +61,16 @@ solve::Solution solve_one(const Settings& settings, const std::optional<std::fil
     solution = solve::solve(input_of(settings, template_file, radii, phases), threads, &stop);
   });
   return solution;
+}
+
+// The omtot that gives a set-up the total mass `total` (kg), with the solve of it.
+params::TotalRequest solve_total(const Settings& settings, const std::optional<std::filesystem::path>& template_file,
+                                 const Values& radii, const Values& phases, double total) {
+  params::TotalRequest request;
+  run_interruptible([&](const StopToken& stop) {
+    request = params::request_total(input_of(settings, template_file, radii, phases), total, &stop);
+  });
+  return request;
 }
 
 // The summary columns of many cases: outcome, detail, min_body_mass, mtot,
@@ -144,6 +155,20 @@ void bind_solve(py::module_& m) {
         "The ring of a body (1 is the central body, ring 0) of a set-up of nbc bodies per circle.");
   m.def("solve", &solve_one, py::arg("settings"), py::arg("template_file"), py::arg("radii"), py::arg("phases"),
         py::arg("threads"), "The solve of one set-up: its Solution.");
+  py::register_exception<params::TotalRequestError>(m, "TotalRequestError", PyExc_ValueError);
+  py::class_<params::TotalRequest>(m, "TotalRequest", "The omtot that gives a wanted total mass, and what it gives.")
+      .def_readonly("wanted", &params::TotalRequest::wanted, "The total mass asked for, kg.")
+      .def_readonly("omtot", &params::TotalRequest::omtot, "The omtot to set: the value its field holds, kg.")
+      .def_readonly("omtot_text", &params::TotalRequest::omtot_text, "The omtot field's text of it.")
+      .def_readonly("total", &params::TotalRequest::total, "mtot of a run with that omtot, kg.")
+      .def_readonly("central_mass", &params::TotalRequest::central_mass, "m0 of that run, kg.")
+      .def_readonly("central_share", &params::TotalRequest::central_share, "m0 / mtot of that run.")
+      .def_readonly("relative_difference", &params::TotalRequest::relative_difference,
+                    "(total - wanted) / wanted: how near the field's digits let the total come.")
+      .def_readonly("solution", &params::TotalRequest::solution, "The solve with that omtot.")
+      .def_property_readonly("text", &params::total_request_text, "The request in one sentence, as show says it.");
+  m.def("solve_total", &solve_total, py::arg("settings"), py::arg("template_file"), py::arg("radii"),
+        py::arg("phases"), py::arg("total"), "The omtot that gives a set-up a total mass, and the solve of it.");
   m.def("solve_batch", &solve_batch, py::arg("cases"), py::arg("template_file"), py::arg("radii"),
         py::arg("phases"), py::arg("threads"), py::arg("round"),
         "The solves of many set-ups: the summary columns.");

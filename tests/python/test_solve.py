@@ -200,3 +200,20 @@ def test_one_list_of_outcomes_and_fields():
         getattr(solution, name)
         assert "\n    %s\n" % name in tembrix2.Solution.__doc__, name
     assert solution.negative_mass == (solution.negative_body, solution.negative_ring, solution.negative_omo)
+
+
+def test_a_total_by_request_is_what_a_run_of_the_named_omtot_weighs(tmp_path):
+    wanted = 1.0e31
+    solution = tembrix2.solve({"ncirc": 6, "nbc": 40}, total=wanted)
+    request = solution.total_request
+    assert solution.ok and solution.mtot == request.total and request.wanted == wanted
+    # The omtot field holds seven digits: the total is as near as the nearest omtot it holds.
+    assert abs(request.total - wanted) / wanted <= 0.5e-6
+    assert request.relative_difference == (request.total - wanted) / wanted
+    assert request.omtot_text in request.text and "set omtot = " in request.text
+    run = tembrix2.run(tmp_path, {"ncirc": 6, "nbc": 40, "omtot": request.omtot}, check=True)
+    assert abs(run.state.mtot - request.total) <= 1e-13 * request.total
+    assert solution.central_mass == request.central_mass
+    for values, total in (({"ncirc": 6, "nbc": 40}, -1.0), ({"ncirc": 10, "nbc": 10}, wanted)):
+        with pytest.raises(ValueError):
+            tembrix2.solve(values, total=total)
