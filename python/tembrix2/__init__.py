@@ -16,10 +16,16 @@ C++ readers and functions.
 
 Modules: tembrix2.runfiles (the run folder's file names, the history files, the state file's
 name), tembrix2.plot (the figure of a run: tembrix2-plot, python3 -m tembrix2.plot).
+
+Every error the package raises on purpose is a tembrix2.Error; a missing file is a
+tembrix2.MissingFileError, also a FileNotFoundError. tembrix2.__version__ is the version
+`tembrix2 --version` prints.
 """
 
-from ._errors import (NegativeMassError, ParameterFileError, ParameterReadError, ReadError, RingTableError,
-                      RunError, StateFileError)
+from ._native import version as __version__
+from ._errors import (Error, MissingFileError, NegativeMassError, NotAFolderError, ParameterError,
+                      ParameterFileError, ParameterReadError, ReadError, RingTableError, RunError, SequenceError,
+                      StateFileError, TotalRequestError)
 from ._files import Rings, SIState, State, read_rings, read_state
 from ._check import Check, CheckResult, check
 from ._balance import BalanceResult, WorstBody, balance
@@ -30,9 +36,10 @@ from ._scan import ScanTable, scan
 from ._yt import to_yt
 
 __all__ = [
-    "BalanceResult", "Check", "CheckResult", "Field", "Finding", "NegativeMassError", "OUTCOMES",
-    "ParameterFileError", "ParameterReadError", "ParameterWriteError", "Parameters", "ReadError",
-    "RingTableError", "Rings", "Run", "RunError", "SIState", "SOLVE_OUTCOMES", "ScanTable", "Solution",
-    "State", "StateFileError", "WorstBody", "balance", "check", "find_program", "read_parameters",
-    "read_rings", "read_state", "run", "scan", "solve", "to_yt", "write_parameters",
+    "BalanceResult", "Check", "CheckResult", "Error", "Field", "Finding", "MissingFileError", "NegativeMassError",
+    "NotAFolderError", "OUTCOMES", "ParameterError", "ParameterFileError", "ParameterReadError",
+    "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run", "RunError", "SIState",
+    "SOLVE_OUTCOMES", "ScanTable", "SequenceError", "Solution", "State", "StateFileError", "TotalRequestError",
+    "WorstBody", "balance", "check", "find_program", "read_parameters", "read_rings", "read_state", "run", "scan",
+    "solve", "to_yt", "write_parameters",
 ]

@@ -123,6 +123,8 @@ def balance(state, rings=None, tolerance=1e-9, threads=None, per_ring=False):
 
     Raises
     ------
+    MissingFileError
+        A path where there is no file (also a FileNotFoundError).
     ValueError
         When a file cannot be read (StateFileError, RingTableError) or the ring count does not
         divide the bodies after the central body.

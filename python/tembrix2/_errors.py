@@ -1,7 +1,64 @@
-"""The exceptions of the package: file errors of the readers, and the failures of a run."""
+"""The exceptions of the package: file errors of the readers, and the failures of a run.
+
+Every exception the package raises on purpose is a ``tembrix2.Error``; a file that is not
+there is a ``MissingFileError``, also a ``FileNotFoundError``, whichever call met it."""
+
+import errno
+import os
 
 
-class ReadError(ValueError):
+class Error(Exception):
+    """The base of every error the package raises on purpose."""
+
+
+class MissingFileError(Error, FileNotFoundError):
+    """A file that is not there: `file` (also `filename`) is its path.
+
+    Raised by every call that reads a file (``read_state``, ``read_rings``,
+    ``read_parameters``, ``solve``, ``scan``, ``check``, ``balance``, ``to_yt``)."""
+
+    def __init__(self, file, what="file"):
+        super().__init__(errno.ENOENT, "no " + what, file)
+        self.file = file
+        self.line = None
+        self.what = what
+
+    def __str__(self):
+        # As the programs say it: the path first, then what could not be done and why.
+        return "%s: cannot open the %s: %s" % (self.file, self.what, os.strerror(errno.ENOENT))
+
+
+class NotAFolderError(Error, NotADirectoryError):
+    """A path that is there but is no folder, where a run's folder is asked for."""
+
+    def __init__(self, path):
+        super().__init__(errno.ENOTDIR, "%s is not a folder" % path, path)
+        self.file = path
+
+
+class ParameterError(Error, ValueError):
+    """Values that no parameter file can hold (an unknown name, a value of the wrong kind or
+    one that does not fit its field); the message names the field and why."""
+
+
+class SequenceError(Error, TypeError):
+    """A text (str or bytes) where a sequence of values is asked for: ``radii="12345"`` would
+    otherwise be taken as five radii."""
+
+
+def sequence(values, name):
+    """values as a list, refusing a text in its place (SequenceError naming `name`)."""
+    if isinstance(values, (str, bytes, bytearray)):
+        raise SequenceError("%s must be a sequence of values, not the text %r" % (name, values))
+    return list(values)
+
+
+class TotalRequestError(Error, ValueError):
+    """A total mass that no ``omtot`` gives: not a positive mass, or a set-up that does not
+    end ok whatever ``omtot`` is."""
+
+
+class ReadError(Error, ValueError):
     """A file that cannot be read as what it should be.
 
     `file` is the path, `line` the line (1-based; None when the file could not be opened or
@@ -26,7 +83,7 @@ class ParameterFileError(ReadError):
     """A parameter file that cannot be read at all (missing, not a file)."""
 
 
-class RunError(Exception):
+class RunError(Error):
     """A run of tembrix2 that did not end with every file written.
 
     `run` is the Run (exit status, console and error text, files written), `outcome` its

@@ -5,13 +5,16 @@ import os
 import numpy as np
 
 from . import _native
-from ._errors import RingTableError, StateFileError
+from ._errors import MissingFileError, RingTableError, StateFileError
 from ._units import with_state_units
 
 
-def _read(reader, path, error):
-    """Calls a native reader; its ReadError becomes `error` with the file and the line."""
+def _read(reader, path, error, what):
+    """Calls a native reader; its ReadError becomes `error` with the file and the line, a
+    missing file MissingFileError naming it as `what`."""
     path = os.fspath(path)
+    if not os.path.lexists(path):
+        raise MissingFileError(path, what)
     try:
         return reader(path)
     except _native.ReadError as e:
@@ -133,11 +136,11 @@ def read_state(path):
     names the file, the line and what was found when it cannot be read; Ctrl-C raises
     KeyboardInterrupt within a second, MemoryError tells that the state does not fit."""
     path = os.fspath(path)
-    return State(path, _read(_native.read_state, path, StateFileError))
+    return State(path, _read(_native.read_state, path, StateFileError, "state file"))
 
 
 def read_rings(path):
     """Reads the ring table at `path` (QxNcRMEr.dat of a run) into Rings. RingTableError (a
     ValueError) names the file, the line and what was found when it cannot be read."""
     path = os.fspath(path)
-    return Rings(path, _read(_native.read_rings, path, RingTableError))
+    return Rings(path, _read(_native.read_rings, path, RingTableError, "ring table"))

@@ -5,7 +5,7 @@ import numbers
 import os
 
 from . import _native
-from ._errors import ParameterFileError
+from ._errors import MissingFileError, ParameterError, ParameterFileError
 
 
 class Field:
@@ -80,17 +80,19 @@ class Parameters:
 
 def read_parameters(path):
     """Reads the parameter file at `path` as the program does: a Parameters with every value
-    and the findings of `tembrix2-params show`. ParameterFileError (a ValueError) when the file
-    cannot be opened or read; a file the program would refuse reads with its errors in
+    and the findings of `tembrix2-params show`. MissingFileError (a FileNotFoundError) when
+    there is no file; ParameterFileError (a ValueError) when it cannot be opened or read; a file the program would refuse reads with its errors in
     findings."""
     path = os.fspath(path)
+    if not os.path.lexists(path):
+        raise MissingFileError(path, "parameter file")
     try:
         return Parameters(path, _native.read_parameters(path))
     except _native.ParameterFileError as e:
         raise ParameterFileError(str(e), path) from None
 
 
-class ParameterWriteError(ValueError):
+class ParameterWriteError(ParameterError):
     """Values that cannot be written as asked; the message names the field and why."""
 
 

@@ -7,7 +7,7 @@ import shutil
 import subprocess
 
 from . import _location, _native
-from ._errors import NegativeMassError, ParameterReadError, RunError
+from ._errors import MissingFileError, NegativeMassError, NotAFolderError, ParameterReadError, RunError
 from ._files import read_rings, read_state
 from ._native import OUTCOMES
 from .runfiles import PARAMETER_FILE, RING_TABLE, written_state_name
@@ -229,8 +229,10 @@ def run(directory, parameters=None, args=(), stdin=None, check=False, template=N
         The finished run.
     """
     directory = os.path.abspath(os.fspath(directory))
+    if not os.path.lexists(directory):
+        raise MissingFileError(directory, "folder")
     if not os.path.isdir(directory):
-        raise NotADirectoryError("%s: is not a directory" % directory)
+        raise NotAFolderError(directory)
     if parameters is not None:
         target = os.path.join(directory, PARAMETER_FILE)
         if isinstance(parameters, (str, bytes)):

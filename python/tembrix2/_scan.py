@@ -7,7 +7,8 @@ import os
 import numpy as np
 
 from . import _native
-from ._parameters import ParameterWriteError, _requested
+from ._errors import ParameterError, sequence
+from ._parameters import _requested
 from ._progress import progress_bar
 from ._solve import _source, _values
 
@@ -79,7 +80,7 @@ class ScanTable:
 
 def _cases(axes, combine):
     names = list(axes)
-    values = [list(axes[n]) for n in names]
+    values = [sequence(axes[n], "the axis %s" % n) for n in names]
     if combine == "grid":
         return names, list(itertools.product(*values))
     if combine == "zip":
@@ -140,7 +141,7 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
     kept = [(n, v) for n, v in base_settings if n not in overridden]
     threads = int(threads) if threads else usable_cpus()
     requests = [kept + [(n, _requested(n, v)) for n, v in zip(names, case)] for case in cases]
-    radii, phases = _values(radii), _values(phases)
+    radii, phases = _values(radii, "radii"), _values(phases, "phases")
 
     results = [[] for _ in RESULT_COLUMNS]
     bar = _progress_bar(len(requests), progress)
@@ -152,7 +153,7 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
             try:
                 columns = _native.solve_batch(part, template, radii, phases, threads, bool(round))
             except _native.ParameterWriteError as e:
-                raise ParameterWriteError(str(e)) from None
+                raise ParameterError(str(e)) from None
             for target, values in zip(results, columns):
                 target.extend(values)
             if bar is not None:

@@ -4,7 +4,8 @@ import os
 
 from . import _native
 from ._native import OUTCOMES
-from ._parameters import ParameterWriteError, Parameters, _requested
+from ._errors import MissingFileError, ParameterError, TotalRequestError, sequence
+from ._parameters import Parameters, _requested
 from ._units import with_solution_units
 
 # The outcomes of a solve: the names tembrix2.run, scan and the sweep give, from the C++ list.
@@ -17,15 +18,16 @@ def _source(parameters):
         return [], os.fspath(parameters.path)
     if isinstance(parameters, (str, bytes, os.PathLike)):
         path = os.fspath(parameters)
-        if not os.path.isfile(path):
-            raise FileNotFoundError("no parameter file %s" % path)
+        if not os.path.lexists(path):
+            raise MissingFileError(path, "parameter file")
         return [], path
     items = parameters.items() if hasattr(parameters, "items") else parameters
     return [(str(name), _requested(name, value)) for name, value in items], None
 
 
-def _values(values):
-    return None if values is None else [float(v) for v in values]
+def _values(values, name):
+    """The values of a radii or phase file given in its place, as floats; a text is refused."""
+    return None if values is None else [float(v) for v in sequence(values, name)]
 
 
 def _fields_doc():
@@ -142,26 +144,29 @@ def solve(parameters, radii=None, phases=None, threads=None, total=None):
 
     Raises
     ------
-    ParameterWriteError
-        A value of the dict that no parameter file can hold.
-    ValueError
+    ParameterError
+        A name or value of the dict that no parameter file can hold.
+    MissingFileError
+        A path where there is no file (also a FileNotFoundError).
+    TotalRequestError
         With ``total``: not a positive mass, or a set-up that does not end ok (no ``omtot``
         changes its outcome).
-    FileNotFoundError
-        A path that is not a file.
     KeyboardInterrupt
         Ctrl-C during the solve, within a second; its threads are stopped.
     MemoryError
         The set-up needs more memory than the process may have.
     """
     settings, template = _source(parameters)
+    radii, phases = _values(radii, "radii"), _values(phases, "phases")
     try:
         if total is not None:
-            request = _native.solve_total(settings, template, _values(radii), _values(phases), float(total))
+            request = _native.solve_total(settings, template, radii, phases, float(total))
             solution = Solution(request.solution)
             solution.total_request = request
             return solution
-        data = _native.solve(settings, template, _values(radii), _values(phases), int(threads or 0))
+        data = _native.solve(settings, template, radii, phases, int(threads or 0))
     except _native.ParameterWriteError as e:
-        raise ParameterWriteError(str(e)) from None
+        raise ParameterError(str(e)) from None
+    except _native.TotalRequestError as e:
+        raise TotalRequestError(str(e)) from None
     return Solution(data)

@@ -23,6 +23,7 @@ import tempfile
 import numpy as np
 
 from ._files import read_rings, read_state
+from ._errors import Error
 from .runfiles import RING_TABLE, RunFileError, read_history, state_file_name
 
 AU = 1.495978707e11  # metres in one astronomical unit (IAU 2012, exact)
@@ -61,7 +62,7 @@ class Run:
             self.state_name = state_name if state_name is not None else state_file_name(run_dir)
         except RunFileError as e:
             raise InputError("%s; give it with --state NAME" % e) from None
-        except ValueError as e:
+        except (ValueError, Error) as e:
             raise InputError(str(e)) from None
         try:
             rings = read_rings(ring_path)
@@ -74,7 +75,7 @@ class Run:
             else:
                 self.state = read_state(state_path)
             history = read_history(run_dir)
-        except ValueError as e:  # the readers' errors name the file, the line and what was found
+        except (ValueError, Error) as e:  # the readers' errors name the file, the line and what was found
             raise InputError(str(e)) from None
         self.iterations, self.changes, self.history_files = history.iterations, history.changes, history.files
         self.nbc = None

@@ -70,4 +70,6 @@ std::optional<int> answer_info_request(int argc, const char* const* argv) {
   return std::nullopt;
 }
 
+std::string_view version_text() { return program_version; }
+
 }  // namespace tembrix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace tembrix {
 
@@ -11,5 +12,8 @@ namespace tembrix {
 // line on standard error). No file is opened. For any other command line returns
 // nothing: every argument then keeps its meaning as a name for a blank file name.
 std::optional<int> answer_info_request(int argc, const char* const* argv);
+
+// The project's version, as `tembrix2 --version` prints it after the name ("1.2.0").
+std::string_view version_text();
 
 }  // namespace tembrix

@@ -181,7 +181,7 @@ def test_unreadable_inputs_exit_2_and_raise(balance_runs, tmp_path):
     other = balance_runs["alternate_tilted"].rings_path
     done = inspect("balance", balance_runs["distinct_tilted"].state_path, "--rings", other)
     assert done.returncode == 2 and "do not divide" in done.stderr
-    with pytest.raises(ValueError):
+    with pytest.raises(tembrix2.MissingFileError):
         tembrix2.balance(str(missing))
     with pytest.raises(ValueError):
         tembrix2.balance(run.state, rings=5)

@@ -65,7 +65,7 @@ def test_scan_progress_in_a_notebook_run_headless(kernel):
         SCAN + "try:\n"
                "    refused = {'tilt': axes['tilt'][:300] + [math.pi]}\n"
                "    tembrix2.scan({'ncirc': 2, 'nbc': 3}, refused, progress=True)\n"
-               "except tembrix2.ParameterWriteError as e:\n"
+               "except tembrix2.ParameterError as e:\n"
                "    print('refused:', e)",
     ], kernel)
     done, stopped = notebook.cells

@@ -51,9 +51,15 @@ def test_a_name_in_another_encoding_reads_back_to_its_bytes(tmp_path):
 
 
 def test_a_missing_parameter_file_is_a_file_error(tmp_path):
+    # The same error from every call that reads the file.
+    for call in (tembrix2.read_parameters, tembrix2.solve, lambda p: tembrix2.scan(p, {"ncirc": [2]}, progress=False)):
+        with pytest.raises(tembrix2.MissingFileError) as caught:
+            call(tmp_path / "missing.dat")
+        assert isinstance(caught.value, FileNotFoundError) and "missing.dat" in str(caught.value)
+    (tmp_path / "folder.dat").mkdir()
     with pytest.raises(tembrix2.ParameterFileError) as caught:
-        tembrix2.read_parameters(tmp_path / "missing.dat")
-    assert isinstance(caught.value, ValueError) and "missing.dat" in str(caught.value)
+        tembrix2.read_parameters(tmp_path / "folder.dat")
+    assert isinstance(caught.value, ValueError) and isinstance(caught.value, tembrix2.Error)
 
 
 WRITE_ROWS = [  # (what, values, command-line settings of tembrix2-params write, round)

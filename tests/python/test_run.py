@@ -133,5 +133,13 @@ def test_the_program_is_found_by_argument_environment_and_build(tmp_path, monkey
 
 
 def test_a_missing_directory_is_refused_before_anything_runs(tmp_path):
-    with pytest.raises(NotADirectoryError):
+    with pytest.raises(tembrix2.MissingFileError, match="cannot open the folder"):
         tembrix2.run(tmp_path / "missing")
+    (tmp_path / "a file").write_text("")
+    with pytest.raises(tembrix2.NotAFolderError, match="is not a folder"):
+        tembrix2.run(tmp_path / "a file")
+
+
+def test_the_package_version_is_the_programs():
+    done = subprocess.run([tembrix2.find_program(), "--version"], capture_output=True, text=True, check=True)
+    assert done.stdout == "tembrix2 %s\n" % tembrix2.__version__

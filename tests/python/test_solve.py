@@ -119,10 +119,18 @@ def test_values_given_in_place_of_files():
     short = tembrix2.solve({"ncirc": 4, "iradf": 1}, radii=radii[:3])
     assert short.outcome == "read-error" and short.detail.startswith("run-time error F0007: READ(radii.dat)")
     assert (short.read_error_file, short.read_error_line) == ("radii.dat", 4)
-    with pytest.raises(tembrix2.ParameterWriteError):
-        tembrix2.solve({"ncirc": 1.5})
+    # Nothing is written: a value no file holds is a ParameterError, not a write error.
+    for values in ({"ncirc": 1.5}, {"no_such_name": 1}):
+        with pytest.raises(tembrix2.ParameterError) as caught:
+            tembrix2.solve(values)
+        assert not isinstance(caught.value, tembrix2.ParameterWriteError)
     with pytest.raises(FileNotFoundError):
         tembrix2.solve("no/such/Tembrix2.dat")
+    # A text where a sequence is asked for is refused, not taken as one value a character.
+    for call in (lambda: tembrix2.solve({"ncirc": 4, "iradf": 1}, radii="12345"),
+                 lambda: tembrix2.scan({"ncirc": 4}, {"drad": "0.5"}, progress=False)):
+        with pytest.raises(tembrix2.SequenceError):
+            call()
 
 
 def test_scan_agrees_with_solve_and_runs(tmp_path):

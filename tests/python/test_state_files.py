@@ -154,9 +154,11 @@ def test_errors_name_the_file_the_line_and_what_was_found(runs, tmp_path):
             assert word in str(e), (what, str(e))
 
     missing = str(directory / "no such file")
-    with pytest.raises(tembrix2.StateFileError) as caught:
+    # A missing file is the package's error and a FileNotFoundError, naming the file.
+    with pytest.raises(tembrix2.MissingFileError) as caught:
         tembrix2.read_state(missing)
-    assert caught.value.line is None and "cannot open" in str(caught.value)
+    assert isinstance(caught.value, FileNotFoundError) and isinstance(caught.value, tembrix2.Error)
+    assert caught.value.line is None and caught.value.filename == missing and str(caught.value) == missing + ": cannot open the state file: No such file or directory"
 
     rings = str(directory / "QxNcRMEr.dat")
     with open(rings, "rb") as f:
