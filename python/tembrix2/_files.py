@@ -5,6 +5,7 @@ import os
 import numpy as np
 
 from . import _native
+from ._display import state_html, shows_as
 from ._errors import MissingFileError, RingTableError, StateFileError
 from ._units import with_state_units
 
@@ -26,6 +27,7 @@ def _read(reader, path, error, what):
 
 
 @with_state_units
+@shows_as(state_html)
 class State:
     """An initial-state file in code units (G = 1), every value bit for bit the file's.
 

@@ -5,6 +5,7 @@ import numbers
 import os
 
 from . import _native
+from ._display import parameters_html, shows_as
 from ._errors import MissingFileError, ParameterError, ParameterFileError
 
 
@@ -31,6 +32,7 @@ class Finding:
         return "Finding(%d, %r, %r, %r)" % (self.line, self.name, self.severity, self.message)
 
 
+@shows_as(parameters_html)
 class Parameters:
     """A parameter file as the program reads it. Indexing by name gives the value:
     ``parameters["nbc"]``.

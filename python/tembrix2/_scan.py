@@ -7,6 +7,7 @@ import os
 import numpy as np
 
 from . import _native
+from ._display import scan_html, shows_as
 from ._errors import ParameterError, sequence
 from ._parameters import _requested
 from ._progress import progress_bar
@@ -26,6 +27,7 @@ def usable_cpus():
         return max(1, os.cpu_count() or 1)
 
 
+@shows_as(scan_html)
 class ScanTable:
     """The cases of a scan, one row each, as numpy arrays by column.
 

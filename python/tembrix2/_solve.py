@@ -3,6 +3,7 @@
 import os
 
 from . import _native
+from ._display import solution_html, shows_as
 from ._native import OUTCOMES
 from ._errors import MissingFileError, ParameterError, TotalRequestError, sequence
 from ._parameters import Parameters, _requested
@@ -42,6 +43,7 @@ def _fields_doc():
 
 
 @with_solution_units
+@shows_as(solution_html)
 class Solution:
     """What a solve of one set-up finds, as a run of the same files would.
 

@@ -119,3 +119,22 @@ def test_scan_progress_on_a_terminal_and_in_a_file(tmp_path):
     with open(log, "wb") as f:
         assert scan_in_a_process(f).returncode == 0
     assert log.read_bytes() == b""
+
+
+def test_results_show_as_html_in_a_notebook(kernel, tmp_path):
+    # A solution, a scan table, a state and a parameter file each shown as the last value of a
+    # cell: the kernel sends their HTML, with the outcome, its cause and numbers with units.
+    notebook = execute([
+        "import tembrix2\nfailed = tembrix2.solve({'ncirc': 20, 'nbc': 10}); failed",
+        "tembrix2.scan({'ncirc': 4, 'nbc': 30}, {'drad': [0.5, 1.0]}, progress=True)",
+        "run = tembrix2.run(%r, {'ncirc': 3, 'nbc': 8}, check=True); run.state" % str(tmp_path),
+        "tembrix2.read_parameters(%r)" % str(tmp_path / "Tembrix2.dat"),
+    ], kernel)
+    shown = [[o for o in outputs_of(cell, "execute_result")][0]["data"] for cell in notebook.cells]
+    for data in shown:
+        assert data["text/html"].startswith("<table>"), data
+    solution, table, state, parameters = (d["text/html"] for d in shown)
+    assert "negative-mass" in solution and "body 42 (circle 5) comes out with the negative mass" in solution
+    assert "2 cases over drad" in table and "drad: drad = 0.5 puts circle 2" in table
+    assert "25 (the central body and 24 on the rings)" in state and "solar masses" in state
+    assert "ncirc" in parameters and "kg" in parameters
