@@ -50,6 +50,7 @@ std::unique_ptr<CLI::App> make_app(Command& cmd) {
       "the relative tolerance T. Exit status 0 when every check holds, 1 when one fails.");
   add_state_rings_tolerance(*check, cmd, "the ring table (default: QxNcRMEr.dat beside STATE)",
                             "relative tolerance of every check");
+  check->add_flag("--per-ring", cmd.per_ring, "a row for every ring: its radius, body mass and residual");
 
   CLI::App* balance = app->add_subcommand("balance", "the balance of every body, the energies and the virial ratio");
   balance->footer(

@@ -13,7 +13,7 @@ struct Command {
   std::string state;             // the initial-state file
   std::string rings;             // check, balance: the ring table; empty: QxNcRMEr.dat beside the state
   double tolerance = 1e-9;       // check, balance
-  bool per_ring = false;         // balance: a row for every ring
+  bool per_ring = false;         // check, balance: a row for every ring
   std::string format;            // convert: "hdf5" or "csv"
   std::string output;            // convert
   std::string units = "code";    // convert: "code" or "si"
@@ -25,7 +25,7 @@ struct Command {
 // or sets `error` to a one-line reason naming the bad argument and returns
 // nothing when the line is not one of
 //   --help | -h
-//   check STATE [--rings RING_TABLE] [--tolerance T]
+//   check STATE [--rings RING_TABLE] [--tolerance T] [--per-ring]
 //   balance STATE [--rings RING_TABLE] [--tolerance T] [--per-ring]
 //   convert STATE --to hdf5|csv -o OUT [--units code|si] [--box]
 // T must be a positive finite number; --units si is for CSV only, --box for

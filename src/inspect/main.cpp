@@ -85,7 +85,7 @@ int run(const inspect::Command& cmd) {
     inspect::CheckOptions options;
     options.tolerance = cmd.tolerance;
     const inspect::CheckResult result = inspect::check_state(state, rings, options);
-    print(inspect::check_report(result, cmd.state, rings_name, state.bodies.size(), cmd.tolerance));
+    print(inspect::check_report(result, cmd.state, rings_name, state.bodies.size(), cmd.tolerance, cmd.per_ring));
     return result.holds() ? 0 : 1;
   }
   std::error_code ignored;

@@ -43,7 +43,14 @@ TEST(CheckReport, TableAndVerdict) {
       "  total mass        2.00e-16                 yes\n"
       "\n"
       "worst residual 3.00e-13 at ring 2\n";
-  EXPECT_EQ(check_report(r, "s.dat", "QxNcRMEr.dat", 3, 1e-9), expected_head + "all checks hold\n");
+  EXPECT_EQ(check_report(r, "s.dat", "QxNcRMEr.dat", 3, 1e-9, true), expected_head + "all checks hold\n");
+  // Without the rows a ring: one line of the rings' ranges in their place, the rest the same.
+  std::string summary = expected_head;
+  const std::size_t rows = summary.find("\n  ring ");
+  summary.replace(rows, summary.find("\n\n  check") - rows,
+                  "\nrings: radius 1.000000e+00 to 2.500000e+00, body mass 1.250000e-01 to 2.500000e-01 "
+                  "(--per-ring: a row a ring)");
+  EXPECT_EQ(check_report(r, "s.dat", "QxNcRMEr.dat", 3, 1e-9), summary + "all checks hold\n");
   r.checks[1].holds = false;
   r.checks[7].holds = false;
   const std::string failed = check_report(r, "s.dat", "QxNcRMEr.dat", 3, 1e-9);

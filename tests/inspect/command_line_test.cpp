@@ -62,7 +62,7 @@ TEST(InspectCommandLine, BadCommandLinesGiveStatusTwoAndNameTheArgument) {
       {{"balance", ""}, "STATE is empty; balance needs the initial-state file"},
       {{"balance", "s.dat", "--tolerance", "0"}, "--tolerance: needs a positive number, not '0'"},
       {{"balance", "s.dat", "--per-ring", "--per-ring"}, "--per-ring"},
-      {{"check", "s.dat", "--per-ring"}, "--per-ring"},
+      {{"check", "s.dat", "--per-ring", "--per-ring"}, "--per-ring"},
       {{"convert", "s.dat", "-o", "out.csv"}, "--to is required"},
       {{"convert", "s.dat", "--to", "fits", "-o", "out"}, "--to: fits not in {hdf5,csv}"},
       {{"convert", "s.dat", "--to", "csv"}, "--output is required"},
