@@ -19,14 +19,10 @@ def _read(reader, path, error, what):
     try:
         return reader(path)
     except _native.ReadError as e:
-        message = str(e)
-        # The C++ message starts with the path as given, then ":LINE:" when there is a line.
-        rest = message[len(path) + 1:] if message.startswith(path + ":") else ""
-        number = rest.split(":", 1)[0]
-        raise error(message, path, int(number) if number.isdigit() else None) from None
+        # The C++ reader names the file and the line apart from its message.
+        raise error(str(e), path, e.line) from None
 
 
-@with_state_units
 @shows_as(state_html)
 class State:
     """An initial-state file in code units (G = 1), every value bit for bit the file's.

@@ -58,7 +58,19 @@ py::dict state_dict(const std::string& path) {
 }  // namespace
 
 void bind_state_file(py::module_& m) {
-  py::register_exception<statefile::ReadError>(m, "ReadError", PyExc_ValueError);
+  // The reader's error reaches Python with its file and line as attributes (line None when
+  // the file could not be opened or read at all), beside the message.
+  static py::exception<statefile::ReadError> read_error(m, "ReadError", PyExc_ValueError);
+  py::register_exception_translator([](std::exception_ptr failure) {
+    try {
+      if (failure) std::rethrow_exception(failure);
+    } catch (const statefile::ReadError& e) {
+      py::object error = py::reinterpret_borrow<py::object>(read_error.ptr())(e.what());
+      error.attr("file") = e.file();
+      error.attr("line") = e.line() == 0 ? py::object(py::none()) : py::object(py::int_(e.line()));
+      PyErr_SetObject(read_error.ptr(), error.ptr());
+    }
+  });
   py::class_<InitialState, std::shared_ptr<InitialState>>(m, "InitialState",
                                                           "The C++ reader's state, for check_state.");
   m.def("read_state", &state_dict, py::arg("path"),

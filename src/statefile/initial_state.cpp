@@ -69,7 +69,7 @@ InitialState read_initial_state(std::FILE* file, const std::string& name, std::u
 
 InitialState read_initial_state(const std::string& path, const StopToken* stop) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ReadError(path + ": cannot open: " + std::strerror(errno));
+  if (fd < 0) throw ReadError(path, 0, std::string("cannot open: ") + std::strerror(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -79,7 +79,7 @@ InitialState read_initial_state(const std::string& path, const StopToken* stop) 
   // else (a pipe, a device) as a stream of unknown length.
   if (source.regular()) return read_initial_state(source, plan_split(source.size(), usable_cpu_count()), stop);
   const FilePtr file = source.stream();
-  if (!file) throw ReadError(path + ": cannot read: " + std::strerror(errno));
+  if (!file) throw ReadError(path, 0, std::string("cannot read: ") + std::strerror(errno));
   return read_initial_state(file.get(), path, 0);
 }
 

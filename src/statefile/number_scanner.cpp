@@ -40,7 +40,7 @@ NumberScanner::NumberScanner(std::FILE* file, std::string name, std::size_t buff
     : file_(file), name_(std::move(name)), buf_(buffer_bytes > 2 * max_token ? buffer_bytes : 2 * max_token) {}
 
 ReadError NumberScanner::error(const std::string& message) const {
-  return ReadError(name_ + ":" + std::to_string(token_line_) + ": " + message);
+  return ReadError(name_, token_line_, message);
 }
 
 void NumberScanner::refill() {
@@ -55,7 +55,7 @@ void NumberScanner::refill() {
     end_ += n;
     if (n == 0) {
       if (std::ferror(file_)) {
-        throw ReadError(name_ + ":" + std::to_string(line_) + ": read failed: " + std::strerror(errno));
+        throw ReadError(name_, line_, std::string("read failed: ") + std::strerror(errno));
       }
       eof_ = true;
     }

@@ -31,7 +31,7 @@ std::vector<RingRow> read_ring_table(std::FILE* file, const std::string& name, s
 
 std::vector<RingRow> read_ring_table(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw ReadError(path + ": cannot open: " + std::strerror(errno));
+  if (!file) throw ReadError(path, 0, std::string("cannot open: ") + std::strerror(errno));
   return read_ring_table(file.get(), path);
 }
 

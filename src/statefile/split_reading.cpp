@@ -369,12 +369,12 @@ std::optional<InitialState> read_state_split(std::span<const char> bytes, ReadSp
 
 InitialState read_initial_state(const StateSource& source, ReadSplit split, const StopToken* stop) {
   const std::string& name = source.name();
-  if (source.size() == 0) throw ReadError(name + ":1: expected the header, found an empty file");
+  if (source.size() == 0) throw ReadError(name, 1, "expected the header, found an empty file");
   try {
     std::optional<InitialState> s = split_or_nothing(source, split, stop, nullptr);
     if (!s) {
       const FilePtr file = source.stream();
-      if (!file) throw ReadError(name + ": cannot read: " + std::strerror(errno));
+      if (!file) throw ReadError(name, 0, std::string("cannot read: ") + std::strerror(errno));
       s = read_initial_state(file.get(), name, source.size());
     }
     source.check_unchanged();

@@ -15,8 +15,8 @@ std::int64_t mtime_ns(const struct stat& st) {
   return std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-std::string changed(const std::string& name, std::size_t opened, const std::string& now) {
-  return name + ": changed while it was read: it had " + std::to_string(opened) + " bytes when opened, " + now;
+std::string changed(std::size_t opened, const std::string& now) {
+  return "changed while it was read: it had " + std::to_string(opened) + " bytes when opened, " + now;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ FilePtr MemorySource::stream() const {
 
 FileSource::FileSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw ReadError(name_ + ": cannot read: " + std::strerror(errno));
+  if (::fstat(fd_, &st) != 0) throw ReadError(name_, 0, std::string("cannot read: ") + std::strerror(errno));
   regular_ = S_ISREG(st.st_mode);
   size_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
   mtime_ns_ = mtime_ns(st);
@@ -48,8 +48,8 @@ std::span<const char> FileSource::bytes(std::size_t begin, std::size_t end, std:
   while (got < want) {
     const ssize_t n = ::pread(fd_, scratch.data() + got, want - got, static_cast<off_t>(begin + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ReadError(name_ + ": read failed: " + std::strerror(errno));
-    if (n == 0) throw FileChanged(changed(name_, size_, "it ends at byte " + std::to_string(begin + got) + " now"));
+    if (n < 0) throw ReadError(name_, 0, std::string("read failed: ") + std::strerror(errno));
+    if (n == 0) throw FileChanged(name_, 0, changed(size_, "it ends at byte " + std::to_string(begin + got) + " now"));
     got += static_cast<std::size_t>(n);
   }
   return {scratch.data(), want};
@@ -73,10 +73,10 @@ FilePtr FileSource::stream() const {
 void FileSource::check_unchanged() const {
   if (!regular_) return;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw ReadError(name_ + ": cannot read: " + std::strerror(errno));
+  if (::fstat(fd_, &st) != 0) throw ReadError(name_, 0, std::string("cannot read: ") + std::strerror(errno));
   const auto now = static_cast<std::size_t>(st.st_size);
-  if (now != size_) throw FileChanged(changed(name_, size_, std::to_string(now) + " now"));
-  if (mtime_ns(st) != mtime_ns_) throw FileChanged(changed(name_, size_, "the same size, but it was written to since"));
+  if (now != size_) throw FileChanged(name_, 0, changed(size_, std::to_string(now) + " now"));
+  if (mtime_ns(st) != mtime_ns_) throw FileChanged(name_, 0, changed(size_, "the same size, but it was written to since"));
 }
 
 }  // namespace tembrix::statefile

@@ -23,7 +23,7 @@ using statefile::ReadError;
 
 InitialState read_text(const std::string& text, std::size_t buffer = 1u << 20, bool sized = true) {
   std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  if (f == nullptr) throw ReadError("fmemopen failed");
+  if (f == nullptr) throw ReadError("fmemopen", 0, "failed");
   try {
     InitialState s = statefile::read_initial_state(f, "state.dat", sized ? text.size() : 0, buffer);
     std::fclose(f);
