@@ -23,6 +23,7 @@ def _read(reader, path, error, what):
         raise error(str(e), path, e.line) from None
 
 
+@with_state_units
 @shows_as(state_html)
 class State:
     """An initial-state file in code units (G = 1), every value bit for bit the file's.
