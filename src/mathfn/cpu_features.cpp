@@ -33,7 +33,7 @@ struct Features {
 // 4 the four-lane paths at most, 1 the scalar paths only. Every path gives
 // the same bits, and this lets one machine show it for whole runs. Any other
 // value is reported and ignored.
-int lanes_allowed() {
+[[maybe_unused]] int lanes_allowed() {  // unused where there is no vector path (aarch64)
   const char* v = std::getenv("TEMBRIX_VECTOR_LANES");
   if (v == nullptr || std::strcmp(v, "8") == 0) return 8;
   if (std::strcmp(v, "4") == 0) return 4;
