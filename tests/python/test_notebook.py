@@ -30,12 +30,12 @@ KERNEL = "tembrix2-tests"
 
 @pytest.fixture
 def kernel(tmp_path, monkeypatch):
-    """A kernel spec KERNEL that starts ipykernel in this process's Python, found first."""
+    """A Jupyter kernel named KERNEL that starts ipykernel in this process's Python, found first."""
     folder = tmp_path / "jupyter" / "kernels" / KERNEL
     folder.mkdir(parents=True)
-    spec = {"argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
-            "display_name": "the tests' Python", "language": "python"}
-    (folder / "kernel.json").write_text(json.dumps(spec))
+    kernel_json = {"argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
+                   "display_name": "the tests' Python", "language": "python"}
+    (folder / "kernel.json").write_text(json.dumps(kernel_json))
     monkeypatch.setenv("JUPYTER_PATH", str(tmp_path / "jupyter"))
     return KERNEL
 
