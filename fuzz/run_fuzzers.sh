@@ -7,11 +7,7 @@
 # or out-of-memory artifact.
 #   FUZZ_SECONDS  time per target (default 12: about a minute for the five)
 #   FUZZ_RUNS     cap on the inputs per target (default 2000000)
-#   FUZZ_TARGETS  targets to run (default: all but solve_differential_fuzz, which
-#                 still finds one open difference: fuzz/known/ holds the input, a run
-#                 whose total mass is near zero, which the run's outcome takes from the
-#                 ring table as negative-total-mass while the solve ends in a fault of the
-#                 body radii; its committed corpus replays in ctest all the same)
+#   FUZZ_TARGETS  targets to run (default: all five)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +17,7 @@ cmake --build --preset fuzz
 
 seconds="${FUZZ_SECONDS:-12}"
 runs="${FUZZ_RUNS:-2000000}"
-targets="${FUZZ_TARGETS:-parameter_fuzz free_format_fuzz state_file_fuzz differential_fuzz}"
+targets="${FUZZ_TARGETS:-parameter_fuzz free_format_fuzz state_file_fuzz differential_fuzz solve_differential_fuzz}"
 artifacts="$root/build-fuzz/artifacts"
 mkdir -p "$artifacts"
 

@@ -21,6 +21,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cerrno>
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@
 #include "model/run_parameters.h"
 #include "parameters/parameter_file.h"
 #include "parameters/parameter_fields.h"
+#include "solve/run_outcome.h"
 #include "solve/solution.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
@@ -195,6 +197,9 @@ struct Answer {
   std::string ring_table;  // QxNcRMEr.dat's bytes (empty when none was written)
   std::string errors;      // the run's standard error, for the failure's note
   int fault_flags = 0;     // the solve's
+  double mtot = 0.0;       // the solve's total mass, kg
+  bool total_or_fault = false;  // the run's: an invalid operation after the ring table (see run_answer)
+  tembrix::solve::Solution classified;  // the run as tembrix::solve::run_outcome classifies it
   std::string broken;      // the solve's: why its answer stands for none (it threw, say)
 };
 
@@ -203,8 +208,11 @@ struct Answer {
 // error on the console (its message: the console's text); a count refused on
 // standard error (that line); a run-time error F00xx of an input file (its
 // message: those lines) is the read error of that file; an arithmetic fault
-// after a complete ring table and no state file is the negative total mass;
-// anything else a fault (its message: standard error).
+// after a complete ring table is the negative total mass or a fault of a
+// later phase, which the files cannot tell apart (only the program's own
+// total can: near zero, the printed ring table re-sums to either sign), so
+// either is taken when the solve's total has the matching sign; anything
+// else a fault (its message: standard error).
 Answer run_answer(const Folder& folder) {
   lay_out(folder);
   static const std::string binary = TEMBRIX2_BINARY;
@@ -239,7 +247,11 @@ Answer run_answer(const Folder& folder) {
   } else if (ring_table && a.errors.find("invalid floating-point operation") != std::string::npos &&
              a.errors.find("arithmetic fault") != std::string::npos) {
     a.outcome = Outcome::negative_total_mass;
+    a.total_or_fault = true;
   }
+  // The classifier tembrix2.run and the sweep use, on the folder as the run left it.
+  a.classified = tembrix::solve::run_outcome(WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus), console,
+                                             a.errors, run_dir());
   return a;
 }
 
@@ -284,6 +296,7 @@ Answer solve_answer() {
     a.message = s.detail;
     a.ring_table = tembrix::solve::ring_table_text(s);
     a.fault_flags = s.fault_flags;
+    a.mtot = s.mtot;
     if (s.outcome == Outcome::negative_total_mass && !(s.mtot < 0.0)) a.broken = "a negative total mass that is not below 0";
   } catch (const std::bad_alloc&) {
     a.broken = "the solve threw std::bad_alloc";
@@ -315,6 +328,8 @@ const Folder* current_input = nullptr;
   }
   std::fprintf(stderr, "run:   %s [%s]\nsolve: %s [%s]\n", tembrix::solve::outcome_name(run.outcome), run.message.c_str(),
                tembrix::solve::outcome_name(solve.outcome), solve.message.c_str());
+  std::fprintf(stderr, "solve: mtot %.17g kg, fault flags %d; run_outcome: %s [%s]\n", solve.mtot, solve.fault_flags,
+               tembrix::solve::outcome_name(run.classified.outcome), run.classified.detail.c_str());
   std::fprintf(stderr, "ring tables: %zu bytes (run), %zu bytes (solve)\n", run.ring_table.size(), solve.ring_table.size());
   // abort() skips the exit handler that removes the scratch directory.
   std::error_code ignored;
@@ -366,7 +381,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Answer solve = solve_answer();
 
   if (!solve.broken.empty()) report_difference(solve.broken, run, solve);
-  if (run.outcome != solve.outcome) report_difference("outcome", run, solve);
+  Answer taken = run;
+  if (run.total_or_fault && solve.outcome == Outcome::fault && (solve.fault_flags & FE_INVALID) != 0 && !(solve.mtot < 0.0))
+    taken.outcome = Outcome::fault;
+  if (taken.outcome != solve.outcome) report_difference("outcome", run, solve);
+  if (run.classified.outcome != solve.outcome) report_difference("outcome as run_outcome classifies the run", run, solve);
   switch (run.outcome) {
     case Outcome::negative_mass:
     case Outcome::read_error:

@@ -59,27 +59,6 @@ int flags_named(std::string_view errors) {
   return named;
 }
 
-// The total mass of the ring table the run wrote in folder, summed as the run
-// sums it (the central body first, then nbc times each circle in order), from
-// the values as the file holds them; nothing when the table or the
-// parameters do not read completely.
-std::optional<double> ring_table_total(const std::filesystem::path& folder) {
-  const SolveInput input = read_solve_input(folder / "Tembrix2.dat");
-  if (input.read_error || !count_refusal(input.params).empty()) return std::nullopt;
-  InputFile table(folder / "QxNcRMEr.dat", "QxNcRMEr.dat", OpenMode::must_exist);
-  if (table.open_failure()) return std::nullopt;
-  const FaultFlagsGuard keep;
-  double total = split_mass(input.params).m0;
-  for (int k = 1; k <= input.params.ncirc; ++k) {
-    std::int32_t number = 0;
-    double radius = 0.0, body_mass = 0.0, correction = 0.0;
-    const ReadTarget targets[] = {&number, &radius, &body_mass, &correction};
-    if (scan_values(table, targets)) return std::nullopt;
-    total = (body_mass * static_cast<double>(input.params.nbc)) + total;
-  }
-  return total;
-}
-
 }  // namespace
 
 Solution run_outcome(int status, std::string_view console, std::string_view errors,
@@ -131,10 +110,18 @@ Solution run_outcome(int status, std::string_view console, std::string_view erro
   if (out.detail.empty()) out.detail = "exit status " + std::to_string(status) + " without a message";
   out.fault_flags = flags_named(errors);
   if (status == 1 && (out.fault_flags & FE_INVALID) != 0) {
-    if (const auto total = ring_table_total(folder); total && *total < 0.0) {
-      out.outcome = Outcome::negative_total_mass;
-      out.mtot = *total;
-      out.detail = short_real(*total) + " kg";
+    // The run's diagnostic names no phase: whether the fault is the cube root
+    // of a negative total is for the program's own total to say, summed in
+    // its order (a total re-summed from the printed ring table can differ
+    // in sign when it is near zero).
+    const SolveInput input = read_solve_input(folder / "Tembrix2.dat");
+    if (!input.read_error && count_refusal(input.params).empty()) {
+      const Solution upto = solve_until(input, Phase::code_units);
+      if (upto.outcome == Outcome::negative_total_mass) {
+        out.outcome = Outcome::negative_total_mass;
+        out.mtot = upto.mtot;
+        out.detail = upto.detail;
+      }
     }
   }
   return out;
