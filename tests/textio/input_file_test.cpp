@@ -1,5 +1,6 @@
 // Files read outside the unit table: opened as a unit opens an input, read
 // through the unit's buffer, each failure the run's condition and message.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "textio/byte_source.h"
 #include "textio/free_format_scanner.h"
 #include "textio/input_file.h"
 
@@ -109,6 +111,37 @@ TEST(FreeFormatScanner, AFailedReadIsReadFailed) {
   double v = 0.0;
   const ReadTarget targets[] = {&k, &v};
   EXPECT_FALSE(scan_values(whole, targets));
+}
+
+// Records read with a bound on what is kept (show keeps 4,096 characters of
+// each): a record below, at and above the bound keeps its first characters
+// and the next record starts after its line feed; in a file, also a record
+// that crosses the 64 KiB read block of the file's buffer.
+TEST(InputFile, RecordLinesKeepUpToTheirBound) {
+  constexpr std::size_t keep = 4096;
+  constexpr std::size_t block = FdBuffer::read_block;
+  test::ScratchDir dir;
+  for (const std::size_t before : {std::size_t{0}, block - 2, block - 1, block}) {
+    for (const std::size_t length : {keep - 1, keep, keep + 1, block + 1}) {
+      SCOPED_TRACE("record of " + std::to_string(length) + " after " + std::to_string(before));
+      std::string long_record;
+      for (std::size_t i = 0; i < length; ++i) long_record.push_back(static_cast<char>('a' + i % 26));
+      const std::string text = std::string(before, 'x') + "\n" + long_record + "\nlast";
+      dir.write("r.dat", text);
+      InputFile file(dir.path() / "r.dat", "r.dat", OpenMode::must_exist);
+      TextSource source(text);
+      for (ByteSource* from : {static_cast<ByteSource*>(&file), static_cast<ByteSource*>(&source)}) {
+        std::string line;
+        ASSERT_EQ(read_record_line(*from, line, keep), LineStatus::ok);
+        EXPECT_EQ(line, std::string(std::min(before, keep), 'x'));
+        ASSERT_EQ(read_record_line(*from, line, keep), LineStatus::ok);
+        EXPECT_EQ(line, long_record.substr(0, keep));
+        ASSERT_EQ(read_record_line(*from, line, keep), LineStatus::ok);
+        EXPECT_EQ(line, "last");
+        EXPECT_EQ(read_record_line(*from, line, keep), LineStatus::end_of_file);
+      }
+    }
+  }
 }
 
 }  // namespace
