@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "equilibrium/convergence_history.h"
 #include "model/run_state.h"
@@ -11,8 +12,9 @@ namespace tembrix {
 // Takes hist(1..count) of the history chunk numbered state.system.ifile, as
 // soon as the chunk is full or the refinement ends; ifile and ihist are the
 // refinement's. The run writes each chunk to its file (flush_history), so its
-// memory stays at one chunk however many iterations run; a solve keeps none.
-using HistoryChunks = void (*)(const RunState& state, int count);
+// memory stays at one chunk however many iterations run; a solve keeps none
+// and only notes the run's fault check at the file's opening. Empty: nowhere.
+using HistoryChunks = std::function<void(const RunState& state, int count)>;
 
 // How the refinement ended: the number of residuals it formed (its
 // iterations), the last change measure it formed (0.0 when none was), and

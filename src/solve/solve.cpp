@@ -77,7 +77,10 @@ class SolveFiles final : public PhaseFiles {
     return phase != last_;
   }
 
-  HistoryChunks history_chunks() override { return nullptr; }
+  HistoryChunks history_chunks() override {
+    // The run opens each chunk's history file, and checks the flags first.
+    return [this](const RunState&, int) { note_check(); };
+  }
 
   bool negative_mass(const RunState& state, int b) override {
     // The run's report opens only if no fault rose on the bodies before it.
@@ -118,14 +121,23 @@ class SolveFiles final : public PhaseFiles {
     if (const auto fault = read_circle_values(file, state, which)) return read_failed(file.failure(*fault));
     return true;
   }
-  void offsets_formed(const RunState&) override {}
-  void radius_formed(const RunState&, int) override {}
+  // The run writes the phase output file and the report's records here,
+  // each after a fault check.
+  void offsets_formed(const RunState&) override { note_check(); }
+  void radius_formed(const RunState&, int) override { note_check(); }
   void layout_done() override {}
 
  private:
+  // A point inside a phase where the run checks the fault flags (before it
+  // opens a file or writes a record) and ends with those raised by then: the
+  // first such flags are the fault's, whatever the rest of the phase raises.
+  void note_check() {
+    if (checked_flags_ == 0) checked_flags_ = raised_arithmetic_faults();
+  }
+
   // True when no fault flag is raised; otherwise records the fault of phase.
   bool clean(Phase phase) {
-    const int flags = raised_arithmetic_faults();
+    const int flags = checked_flags_ != 0 ? checked_flags_ : raised_arithmetic_faults();
     if (flags == 0) return true;
     out_.outcome = Outcome::fault;
     out_.phase = phase_name(phase);
@@ -199,6 +211,7 @@ class SolveFiles final : public PhaseFiles {
   const SolveInput& input_;
   Phase last_;
   Solution& out_;
+  int checked_flags_ = 0;  // the flags of the first check inside a phase that found any (0: none yet)
 };
 
 }  // namespace

@@ -130,6 +130,10 @@ std::vector<AgreementCase> agreement_cases() {
       {"radii_file_is_the_phase_output",
        with({{&P::ncirc, "3"}, {&P::iradf, "1"}, {&P::fradii, "QxStrfi1.dat"}, {&P::iphase, "0"}}), "", "",
        Outcome::fault},
+      // rad(1) divides by an omega^2 that underflows to 0; the run ends at the
+      // report's first record with that fault alone, before rad(2) = inf * 0.
+      {"fault_of_the_first_check", with({{&P::ncirc, "3"}, {&P::period, "1.0D300"}, {&P::drad, "0.0"}}), "", "",
+       Outcome::fault},
       {"phase_file_empty_record_then_end", with({{&P::ncirc, "2"}, {&P::iphf, "1"}}), "", "\r\n1 0.1\r\n",
        Outcome::read_error},
   };
