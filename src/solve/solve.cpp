@@ -1,5 +1,6 @@
 #include "solve/solve.h"
 
+#include <cfenv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -58,8 +59,10 @@ class SolveFiles final : public PhaseFiles {
       out_.lunit = state.scales.lunit;
       out_.vunit = state.scales.vunit;
       out_.densu = state.scales.densu;
-      if (raised_arithmetic_faults() != 0 && state.mtot < 0.0) {
-        // The cube root of the negative total is the run's arithmetic fault.
+      if ((raised_arithmetic_faults() & FE_INVALID) != 0 && state.mtot < 0.0) {
+        // The cube root of the negative total is the run's arithmetic fault
+        // (an invalid operation; a total divided by a zero time unit is -inf,
+        // whose cube root is no fault: that division is the run's fault).
         clean(phase);
         out_.outcome = Outcome::negative_total_mass;
         out_.detail = short_real(state.mtot) + " kg";

@@ -134,6 +134,12 @@ std::vector<AgreementCase> agreement_cases() {
       // report's first record with that fault alone, before rad(2) = inf * 0.
       {"fault_of_the_first_check", with({{&P::ncirc, "3"}, {&P::period, "1.0D300"}, {&P::drad, "0.0"}}), "", "",
        Outcome::fault},
+      // A negative total over a time unit whose square is 0 is -inf, whose
+      // cube root raises nothing: the division is the fault, not the total.
+      {"negative_total_over_a_zero_time_unit",
+       with({{&P::ncirc, "2"}, {&P::nbc, "14"}, {&P::iradf, "1"}, {&P::omtot, "1D300"}, {&P::period, "1D300"},
+             {&P::fcen, "0.5"}}),
+       "1 3.0D11\n2 3.0D11\n", "", Outcome::fault},
       {"phase_file_empty_record_then_end", with({{&P::ncirc, "2"}, {&P::iphf, "1"}}), "", "\r\n1 0.1\r\n",
        Outcome::read_error},
   };
