@@ -14,16 +14,17 @@ SOLVE_OUTCOMES = OUTCOMES
 
 
 def _source(parameters):
-    """(settings, template) of the native solve for a dict, a Parameters or a path."""
+    """(settings, template file, template text) of the native solve for a dict, a Parameters
+    (its text as read, its path for the folder and the name) or a path."""
     if isinstance(parameters, Parameters):
-        return [], os.fspath(parameters.path)
+        return [], os.fspath(parameters.path), parameters.text
     if isinstance(parameters, (str, bytes, os.PathLike)):
         path = os.fspath(parameters)
         if not os.path.lexists(path):
             raise MissingFileError(path, "parameter file")
-        return [], path
+        return [], path, None
     items = parameters.items() if hasattr(parameters, "items") else parameters
-    return [(str(name), _requested(name, value)) for name, value in items], None
+    return [(str(name), _requested(name, value)) for name, value in items], None, None
 
 
 def _values(values, name):
@@ -121,8 +122,9 @@ def solve(parameters, radii=None, phases=None, threads=None, total=None):
     ----------
     parameters : dict, Parameters or path
         A dict name -> value over the bundled example (as ``write_parameters`` writes it), a
-        ``Parameters``, or the path of a parameter file (its radii file and phase file
-        ``QxStrfi0.dat`` are read beside it when ``iradf`` or ``iphf`` is 1).
+        ``Parameters`` (the file as it was read: its ``text``, not the file as it is now), or
+        the path of a parameter file. The radii file and phase file ``QxStrfi0.dat`` are read
+        beside the file (or the Parameters' ``path``) when ``iradf`` or ``iphf`` is 1.
     radii : sequence of float, optional
         The radii file's values (m), used when ``iradf`` is 1.
     phases : sequence of float, optional
@@ -158,15 +160,15 @@ def solve(parameters, radii=None, phases=None, threads=None, total=None):
     MemoryError
         The set-up needs more memory than the process may have.
     """
-    settings, template = _source(parameters)
+    settings, template, text = _source(parameters)
     radii, phases = _values(radii, "radii"), _values(phases, "phases")
     try:
         if total is not None:
-            request = _native.solve_total(settings, template, radii, phases, float(total))
+            request = _native.solve_total(settings, template, text, radii, phases, float(total))
             solution = Solution(request.solution)
             solution.total_request = request
             return solution
-        data = _native.solve(settings, template, radii, phases, int(threads or 0))
+        data = _native.solve(settings, template, text, radii, phases, int(threads or 0))
     except _native.ParameterWriteError as e:
         raise ParameterError(str(e)) from None
     except _native.TotalRequestError as e:

@@ -74,6 +74,22 @@ std::vector<std::string> outcome_names();
   X(correction, "1", "dxm(k): the ring table's last correction.")                                    \
   X(xm, "1", "The solution: cmass(k) / omtot.")
 
+// The unit and the doc of a field, as the lists above give them.
+struct FieldDoc {
+  const char* unit;
+  const char* doc;
+};
+
+// Every scalar field's unit and doc under the field's own name
+// (field_docs::mtot.unit is "kg"), and the outcome's: for what shows a
+// field elsewhere (the Python binding, the scan's columns) without a second text.
+namespace field_docs {
+inline constexpr FieldDoc outcome{"", "How the run of the same files ends: one of OUTCOMES."};
+#define TEMBRIX_SOLUTION_FIELD_DOC(type, field, unit, doc) inline constexpr FieldDoc field{unit, doc};
+TEMBRIX_SOLUTION_SCALARS(TEMBRIX_SOLUTION_FIELD_DOC)
+#undef TEMBRIX_SOLUTION_FIELD_DOC
+}  // namespace field_docs
+
 struct Solution {
   Outcome outcome = Outcome::ok;
 #define TEMBRIX_SOLUTION_SCALAR_MEMBER(type, field, unit, doc) type field{};
