@@ -40,8 +40,16 @@ class Parameters:
 
     A Parameters is the file as it was when read: ``solve`` and ``scan`` given one solve its
     ``text``, whatever the file holds since (the radii file and ``QxStrfi0.dat`` are still read
-    beside ``path`` when the solve comes to them). To solve other values, pass a dict of them
-    to ``scan`` over it, or write a new file with ``write_parameters``.
+    beside ``path`` when the solve comes to them). To solve other values, scan over it, or
+    write a new file with ``write_parameters``.
+
+    Parameters
+    ----------
+    path : str
+        The file read.
+    data : dict
+        What the native reader reports on it: ``fields``, ``findings``, ``exit_status`` and
+        ``text`` (``read_parameters`` makes Parameters; there is no need to make one).
 
     Attributes
     ----------

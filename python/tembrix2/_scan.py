@@ -68,7 +68,7 @@ class ScanTable:
     axes : list of str
         The swept names.
     columns : dict
-        name -> numpy.ndarray of one value per case: the swept values, then the columns
+        Name -> numpy.ndarray of one value per case: the swept values, then the columns
         below.
 
     Attributes
@@ -76,7 +76,7 @@ class ScanTable:
     axes : list of str
         The swept names, the first columns.
     columns : dict
-        name -> numpy.ndarray: the swept values, then the columns below, each named as the
+        Name -> numpy.ndarray: the swept values, then the columns below, each named as the
         ``Solution`` attribute it holds.
 
     Notes
@@ -107,7 +107,7 @@ class ScanTable:
             "%s %d" % item for item in sorted(counts.items())))
 
     def to_csv(self, path):
-        """Writes the table as CSV with a header row.
+        """Write the table as CSV with a header row.
 
         Parameters
         ----------
@@ -164,7 +164,7 @@ def _progress_bar(total, progress):
 
 
 def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, phases=None, round=False):
-    """Solves every combination of the axes over a base set-up, writing nothing.
+    """Solve every combination of the axes over a base set-up, writing nothing.
 
     The cases are solved in this process, on all the CPUs it may use.
 
@@ -174,7 +174,7 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
         The set-up the axes change, as ``solve`` takes it: a ``Parameters`` as it was read
         (its ``text``), a path as the file is now.
     axes : dict
-        name -> sequence of values, in the order of the columns.
+        Name -> sequence of values, in the order of the columns.
     combine : {"grid", "zip"}
         "grid": every combination (the first axis varies slowest); "zip": the i-th values of
         every axis together.

@@ -49,7 +49,9 @@ class Solution:
     """What a solve of one set-up finds, as a run of the same files would.
 
     Every field of the C++ result is an attribute under its own name (listed below, with
-    units); the per-circle values are numpy arrays. Besides them:
+    units); the per-circle values are numpy arrays. These names are the primary ones: a scan's
+    columns carry them too (``outcome``, ``mtot``, ``last_record``, ...). Besides them, these
+    conveniences, each made of the fields named:
 
     ok : bool
         True when the run of the same files writes its initial state.
@@ -63,6 +65,11 @@ class Solution:
         ``(negative_body, negative_ring, negative_omo)`` of a negative-mass outcome.
     total_request : TotalRequest or None
         With ``solve(..., total=M)``: the ``omtot`` that gives M and what it gives.
+
+    Parameters
+    ----------
+    native : tembrix2._native.Solution
+        The C++ result it shows (``solve`` makes Solutions; there is no need to make one).
 
     Attributes
     ----------
@@ -116,7 +123,7 @@ Solution.__doc__ = Solution.__doc__ % _fields_doc()
 
 
 def solve(parameters, radii=None, phases=None, threads=None, total=None):
-    """Solves one set-up in this process, as a run of the same files would, writing nothing.
+    """Solve one set-up in this process, as a run of the same files would, writing nothing.
 
     Parameters
     ----------

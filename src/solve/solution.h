@@ -50,7 +50,7 @@ std::vector<std::string> outcome_names();
   X(double, last_change, "1", "The refinement's last change measure.")                                        \
   X(double, resmean, "1", "Its residual measure at the end.")                                                 \
   X(std::int64_t, last_record, "", "The number of the history files' last record (0: none).")                 \
-  X(double, last_record_change, "1", "Its measure.")                                                          \
+  X(double, last_record_change, "1", "The change measure of the history files' last record.")                 \
   X(double, m0, "kg", "The central mass.")                                                                    \
   X(double, first_estimate, "kg", "The layout's first estimate of a body mass, cmass(1) = (omtot - m0) / nbc.") \
   X(double, mtot, "kg", "The total mass (m0 plus nbc times every body mass).")                                \
