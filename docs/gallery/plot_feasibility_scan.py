@@ -25,7 +25,7 @@ tembrix2.write_parameters(base, {})  # the example's values
 circles, bodies = list(range(5, 41)), list(range(10, 201, 10))
 steps = [0.5 + 0.25 * i for i in range(7)]
 table = tembrix2.scan(base, {"drad": steps, "nbc": bodies, "ncirc": circles}, progress=False)
-status = np.asarray(table["status"])
+status = np.asarray(table["outcome"])
 for outcome in np.unique(status):
     print("%-20s %5d set-ups" % (outcome, np.count_nonzero(status == outcome)))
 

@@ -32,14 +32,14 @@ from ._balance import BalanceResult, WorstBody, balance
 from ._parameters import Field, Finding, ParameterWriteError, Parameters, read_parameters, write_parameters
 from ._run import OUTCOMES, Run, find_program, run
 from ._solve import SOLVE_OUTCOMES, Solution, solve
-from ._scan import ScanTable, scan
+from ._scan import SCAN_COLUMNS, ScanTable, scan
 from ._yt import to_yt
 
 __all__ = [
     "BalanceResult", "Check", "CheckResult", "Error", "Field", "Finding", "MissingFileError", "NegativeMassError",
     "NotAFolderError", "OUTCOMES", "ParameterError", "ParameterFileError", "ParameterReadError",
-    "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run", "RunError", "SIState",
-    "SOLVE_OUTCOMES", "ScanTable", "SequenceError", "Solution", "State", "StateFileError", "TotalRequestError",
+    "ParameterWriteError", "Parameters", "ReadError", "RingTableError", "Rings", "Run", "RunError", "SCAN_COLUMNS",
+    "SIState", "SOLVE_OUTCOMES", "ScanTable", "SequenceError", "Solution", "State", "StateFileError", "TotalRequestError",
     "WorstBody", "balance", "check", "find_program", "read_parameters", "read_rings", "read_state", "run", "scan",
     "solve", "to_yt", "write_parameters",
 ]

@@ -46,10 +46,10 @@ def solution_html(self):
 
 def scan_html(self):
     """The count of each outcome, then the first rows of the table."""
-    statuses, counts = np.unique(np.asarray(self["status"], dtype=str), return_counts=True)
+    statuses, counts = np.unique(np.asarray(self["outcome"], dtype=str), return_counts=True)
     head = _table("tembrix2.ScanTable: %d cases over %s" % (len(self), ", ".join(self.axes)),
                   [(s, c) for s, c in zip(statuses, counts)])
-    names = list(self.axes) + ["status", "total_mass_kg", "detail", "warnings"]
+    names = list(self.axes) + ["outcome", "mtot", "detail", "warnings"]
     shown = min(len(self), SCAN_ROWS_SHOWN)
     body = "".join("<tr>%s</tr>" % "".join("<td>%s</td>" % html.escape(str(self[n][i])) for n in names)
                    for i in range(shown))

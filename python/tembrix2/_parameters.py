@@ -3,6 +3,7 @@ reader and writer (those of tembrix2-params)."""
 
 import numbers
 import os
+import types
 
 from . import _native
 from ._display import parameters_html, shows_as
@@ -37,10 +38,27 @@ class Parameters:
     """A parameter file as the program reads it. Indexing by name gives the value:
     ``parameters["nbc"]``.
 
+    A Parameters is the file as it was when read: ``solve`` and ``scan`` given one solve its
+    ``text``, whatever the file holds since (the radii file and ``QxStrfi0.dat`` are still read
+    beside ``path`` when the solve comes to them). To solve other values, scan over it, or
+    write a new file with ``write_parameters``.
+
+    Parameters
+    ----------
+    path : str
+        The file read.
+    data : dict
+        What the native reader reports on it: ``fields``, ``findings``, ``exit_status`` and
+        ``text`` (``read_parameters`` makes Parameters; there is no need to make one).
+
     Attributes
     ----------
-    values : dict
-        Name -> value of the 17 fields in record order (None: not read).
+    path : str
+        The file read.
+    text : bytes
+        Its first 17 records as read (each ended by a line feed; the program reads no more).
+    values : mapping
+        Name -> value of the 17 fields in record order (None: not read); read-only.
     fields : list of Field
         The 17 fields.
     findings : list of Finding
@@ -54,8 +72,9 @@ class Parameters:
 
     def __init__(self, path, data):
         self.path = path
+        self.text = data["text"]
         self.fields = [Field(*f) for f in data["fields"]]
-        self.values = {f.name: f.value for f in self.fields}
+        self.values = types.MappingProxyType({f.name: f.value for f in self.fields})
         self.findings = [Finding(line, name, severity.name, message)
                          for line, name, severity, message in data["findings"]]
         self.exit_status = data["exit_status"]

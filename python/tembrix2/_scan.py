@@ -13,14 +13,42 @@ from ._parameters import _requested
 from ._progress import progress_bar
 from ._solve import _source, _values
 
-# The columns a scan adds after the swept values, in order.
-RESULT_COLUMNS = ("status", "detail", "min_body_mass", "total_mass_kg", "central_share", "iterations",
-                  "history_last", "history_last_change", "negative_body", "negative_ring", "negative_mass",
-                  "warnings")
+# The columns a scan gives for each case after its swept values, in order, from the C++ list:
+# (name, alias, kind, unit, doc). Each is named as the Solution attribute it holds; alias is
+# the column's earlier name, which ScanTable still answers to ("" when none).
+SCAN_COLUMNS = _native.SCAN_COLUMNS
+
+# An earlier name of a column -> its name.
+_ALIASES = {alias: name for name, alias, _, _, _ in SCAN_COLUMNS if alias}
+
+# The Python type of each kind of column, for the docs.
+_KIND_TYPES = {"text": "str", "real": "float", "integer": "int"}
+
+
+def _columns_doc():
+    """The scan's columns as an rst definition list, from their C++ docs."""
+    lines = []
+    for name, alias, kind, unit, doc in SCAN_COLUMNS:
+        about = [_KIND_TYPES[kind]] + ([unit] if unit and unit != "1" else [])
+        also = "; also ``%s``" % alias if alias else ""
+        lines += ["``%s`` (%s%s)" % (name, ", ".join(about), also), "    " + " ".join(doc.split())]
+    return "\n".join("    " + line for line in lines)
+
+
+def _column_names():
+    """The scan's column names as a sentence's list: ``outcome``, ..., ``warnings``."""
+    return ", ".join("``%s``" % name for name, _, _, _, _ in SCAN_COLUMNS)
 
 
 def usable_cpus():
-    """The number of CPUs this process may run on (its affinity), at least 1."""
+    """The number of CPUs this process may run on.
+
+    Returns
+    -------
+    int
+        The CPUs of the process's affinity (all CPUs on a system without affinities), at
+        least 1.
+    """
     try:
         return max(1, len(os.sched_getaffinity(0)))
     except AttributeError:  # a system without affinities
@@ -31,21 +59,32 @@ def usable_cpus():
 class ScanTable:
     """The cases of a scan, one row each, as numpy arrays by column.
 
+    ``table[name]`` gives a column by its name, or by its earlier name (listed as "also"
+    below): ``table["status"]`` is ``table["outcome"]``. ``to_csv`` and ``to_pandas`` give
+    the columns under their names only.
+
+    Parameters
+    ----------
+    axes : list of str
+        The swept names.
+    columns : dict
+        Name -> numpy.ndarray of one value per case: the swept values, then the columns
+        below.
+
     Attributes
     ----------
     axes : list of str
         The swept names, the first columns.
     columns : dict
-        name -> numpy.ndarray: the swept values, then ``status``, ``detail`` (str),
-        ``min_body_mass``, ``total_mass_kg``, ``central_share`` (float; NaN where the solve
-        ended before the ring masses), ``iterations`` (int), and the last record of the
-        history files a run writes: ``history_last`` (its number, 0 when none) and
-        ``history_last_change`` (its measure, as the file prints it: 16 significant digits);
-        for a negative-mass outcome ``negative_body``, ``negative_ring`` (0: the central body)
-        and ``negative_mass`` (code units), 0 otherwise; ``warnings`` (str): the set-up
-        warnings ``tembrix2-params show`` gives (a circle on or inside the one before, values
-        that make no sense for the run), ``"field: message"`` joined by ``" | "``, empty when
-        there are none.
+        Name -> numpy.ndarray: the swept values, then the columns below, each named as the
+        ``Solution`` attribute it holds.
+
+    Notes
+    -----
+    The columns after the swept values, in order; a text is an object array, a real a
+    float64 array, an integer an int64 array:
+
+%s
     """
 
     def __init__(self, axes, columns):
@@ -53,20 +92,33 @@ class ScanTable:
         self.columns = columns
 
     def __len__(self):
-        return len(self.columns["status"])
+        return len(next(iter(self.columns.values())))
 
     def __getitem__(self, name):
+        if name not in self.columns and name in _ALIASES:
+            name = _ALIASES[name]
         return self.columns[name]
 
     def __repr__(self):
         counts = {}
-        for s in self.columns["status"]:
+        for s in self["outcome"]:
             counts[s] = counts.get(s, 0) + 1
         return "<tembrix2.ScanTable %d cases: %s>" % (len(self), ", ".join(
             "%s %d" % item for item in sorted(counts.items())))
 
     def to_csv(self, path):
-        """Writes the table as CSV with a header row; reals as Python's repr gives them."""
+        """Write the table as CSV with a header row.
+
+        Parameters
+        ----------
+        path : path-like
+            The file to write.
+
+        Notes
+        -----
+        The header names each column by its name (``outcome``, ``mtot``, ...), never by an
+        earlier name; reals as Python's repr gives them.
+        """
         names = list(self.columns)
         with open(path, "w", newline="") as f:
             out = csv.writer(f)
@@ -75,9 +127,23 @@ class ScanTable:
                 out.writerow([v.item() if hasattr(v, "item") else v for v in row])
 
     def to_pandas(self):
-        """The table as a pandas.DataFrame (ImportError when pandas is not installed)."""
+        """The table as a pandas DataFrame, its columns under their names.
+
+        Returns
+        -------
+        pandas.DataFrame
+            One row per case, the columns of ``columns`` in order.
+
+        Raises
+        ------
+        ImportError
+            pandas is not installed.
+        """
         import pandas
         return pandas.DataFrame({name: values for name, values in self.columns.items()})
+
+
+ScanTable.__doc__ = ScanTable.__doc__ % _columns_doc()
 
 
 def _cases(axes, combine):
@@ -98,15 +164,17 @@ def _progress_bar(total, progress):
 
 
 def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, phases=None, round=False):
-    """Solves every combination of the axes over a base set-up, on all the CPUs this process
-    may use, writing nothing.
+    """Solve every combination of the axes over a base set-up, writing nothing.
+
+    The cases are solved in this process, on all the CPUs it may use.
 
     Parameters
     ----------
     base : dict, Parameters or path
-        The set-up the axes change: as ``solve`` takes it.
+        The set-up the axes change, as ``solve`` takes it: a ``Parameters`` as it was read
+        (its ``text``), a path as the file is now.
     axes : dict
-        name -> sequence of values, in the order of the columns.
+        Name -> sequence of values, in the order of the columns.
     combine : {"grid", "zip"}
         "grid": every combination (the first axis varies slowest); "zip": the i-th values of
         every axis together.
@@ -125,10 +193,7 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
     Returns
     -------
     ScanTable
-        One row per case: the swept values, ``status`` (the outcome), ``detail``,
-        ``min_body_mass``, ``total_mass_kg``, ``central_share``, ``iterations``,
-        ``history_last``, ``history_last_change``, ``negative_body``, ``negative_ring`` and
-        ``negative_mass``.
+        One row per case: the swept values, then %s (described under ``ScanTable``).
 
     Raises
     ------
@@ -138,26 +203,25 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
         A case needs more memory than the process may have; the cases not started are not.
     """
     names, cases = _cases(axes, combine)
-    base_settings, template = _source(base)
+    base_settings, template, text = _source(base)
     overridden = set(names)
     kept = [(n, v) for n, v in base_settings if n not in overridden]
     threads = int(threads) if threads else usable_cpus()
     requests = [kept + [(n, _requested(n, v)) for n, v in zip(names, case)] for case in cases]
     radii, phases = _values(radii, "radii"), _values(phases, "phases")
 
-    results = [[] for _ in RESULT_COLUMNS]
+    parts = []
     bar = _progress_bar(len(requests), progress)
     # Chunks keep the bar moving; each is large enough to keep every thread busy.
     chunk = max(256, threads * 64)
     try:
-        for start in range(0, len(requests), chunk):
+        # No case still asks once, for columns of no row.
+        for start in range(0, len(requests), chunk) or [0]:
             part = requests[start:start + chunk]
             try:
-                columns = _native.solve_batch(part, template, radii, phases, threads, bool(round))
+                parts.append(_native.solve_batch(part, template, text, radii, phases, threads, bool(round)))
             except _native.ParameterWriteError as e:
                 raise ParameterError(str(e)) from None
-            for target, values in zip(results, columns):
-                target.extend(values)
             if bar is not None:
                 bar.update(len(part))
     finally:
@@ -167,16 +231,9 @@ def scan(base, axes, combine="grid", threads=None, progress=True, radii=None, ph
     table = {}
     for i, name in enumerate(names):
         table[name] = np.array([case[i] for case in cases])
-    table["status"] = np.array(results[0], dtype=object)
-    table["detail"] = np.array(results[1], dtype=object)
-    table["min_body_mass"] = np.array(results[2], dtype=float)
-    table["total_mass_kg"] = np.array(results[3], dtype=float)
-    table["central_share"] = np.array(results[4], dtype=float)
-    table["iterations"] = np.array(results[5], dtype=np.int64)
-    table["history_last"] = np.array(results[6], dtype=np.int64)
-    table["history_last_change"] = np.array(results[7], dtype=float)
-    table["negative_body"] = np.array(results[8], dtype=np.int64)
-    table["negative_ring"] = np.array(results[9], dtype=np.int64)
-    table["negative_mass"] = np.array(results[10], dtype=float)
-    table["warnings"] = np.array(results[11], dtype=object)
+    for name in parts[0]:
+        table[name] = np.concatenate([part[name] for part in parts])
     return ScanTable(names, table)
+
+
+scan.__doc__ = scan.__doc__ % _column_names()

@@ -14,16 +14,17 @@ SOLVE_OUTCOMES = OUTCOMES
 
 
 def _source(parameters):
-    """(settings, template) of the native solve for a dict, a Parameters or a path."""
+    """(settings, template file, template text) of the native solve for a dict, a Parameters
+    (its text as read, its path for the folder and the name) or a path."""
     if isinstance(parameters, Parameters):
-        return [], os.fspath(parameters.path)
+        return [], os.fspath(parameters.path), parameters.text
     if isinstance(parameters, (str, bytes, os.PathLike)):
         path = os.fspath(parameters)
         if not os.path.lexists(path):
             raise MissingFileError(path, "parameter file")
-        return [], path
+        return [], path, None
     items = parameters.items() if hasattr(parameters, "items") else parameters
-    return [(str(name), _requested(name, value)) for name, value in items], None
+    return [(str(name), _requested(name, value)) for name, value in items], None, None
 
 
 def _values(values, name):
@@ -48,7 +49,9 @@ class Solution:
     """What a solve of one set-up finds, as a run of the same files would.
 
     Every field of the C++ result is an attribute under its own name (listed below, with
-    units); the per-circle values are numpy arrays. Besides them:
+    units); the per-circle values are numpy arrays. These names are the primary ones: a scan's
+    columns carry them too (``outcome``, ``mtot``, ``last_record``, ...). Besides them, these
+    conveniences, each made of the fields named:
 
     ok : bool
         True when the run of the same files writes its initial state.
@@ -62,6 +65,11 @@ class Solution:
         ``(negative_body, negative_ring, negative_omo)`` of a negative-mass outcome.
     total_request : TotalRequest or None
         With ``solve(..., total=M)``: the ``omtot`` that gives M and what it gives.
+
+    Parameters
+    ----------
+    native : tembrix2._native.Solution
+        The C++ result it shows (``solve`` makes Solutions; there is no need to make one).
 
     Attributes
     ----------
@@ -115,14 +123,15 @@ Solution.__doc__ = Solution.__doc__ % _fields_doc()
 
 
 def solve(parameters, radii=None, phases=None, threads=None, total=None):
-    """Solves one set-up in this process, as a run of the same files would, writing nothing.
+    """Solve one set-up in this process, as a run of the same files would, writing nothing.
 
     Parameters
     ----------
     parameters : dict, Parameters or path
         A dict name -> value over the bundled example (as ``write_parameters`` writes it), a
-        ``Parameters``, or the path of a parameter file (its radii file and phase file
-        ``QxStrfi0.dat`` are read beside it when ``iradf`` or ``iphf`` is 1).
+        ``Parameters`` (the file as it was read: its ``text``, not the file as it is now), or
+        the path of a parameter file. The radii file and phase file ``QxStrfi0.dat`` are read
+        beside the file (or the Parameters' ``path``) when ``iradf`` or ``iphf`` is 1.
     radii : sequence of float, optional
         The radii file's values (m), used when ``iradf`` is 1.
     phases : sequence of float, optional
@@ -158,15 +167,15 @@ def solve(parameters, radii=None, phases=None, threads=None, total=None):
     MemoryError
         The set-up needs more memory than the process may have.
     """
-    settings, template = _source(parameters)
+    settings, template, text = _source(parameters)
     radii, phases = _values(radii, "radii"), _values(phases, "phases")
     try:
         if total is not None:
-            request = _native.solve_total(settings, template, radii, phases, float(total))
+            request = _native.solve_total(settings, template, text, radii, phases, float(total))
             solution = Solution(request.solution)
             solution.total_request = request
             return solution
-        data = _native.solve(settings, template, radii, phases, int(threads or 0))
+        data = _native.solve(settings, template, text, radii, phases, int(threads or 0))
     except _native.ParameterWriteError as e:
         raise ParameterError(str(e)) from None
     except _native.TotalRequestError as e:

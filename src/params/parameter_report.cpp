@@ -474,7 +474,9 @@ int ParameterReport::exit_status() const {
 
 ParameterReport show_parameter_text(const std::string& bytes, const std::filesystem::path& run_directory,
                                     SolveNotes solve) {
-  return Reporter(bytes, run_directory, solve).run();
+  ParameterReport report = Reporter(bytes, run_directory, solve).run();
+  report.text = bytes;
+  return report;
 }
 
 ParameterReport show_parameters(const std::filesystem::path& file, SolveNotes solve) {

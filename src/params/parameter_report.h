@@ -40,6 +40,10 @@ struct FieldReading {
 struct ParameterReport {
   std::vector<FieldReading> fields;  // the 17 fields in record order
   std::vector<Finding> findings;     // errors first, then warnings, then notes; each group in line order
+  // The bytes reported on: of a file, its first 17 records as read, each
+  // ended by a line feed and cut at 4096 characters (the run reads 71), so
+  // that the run reads this text as it reads the file.
+  std::string text;
   // 2 when there is an error (the run would end with a read error), 1 when
   // there are warnings only, else 0.
   int exit_status() const;

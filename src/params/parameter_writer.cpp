@@ -393,11 +393,19 @@ std::pair<double, std::string> nearest_fitting_real(double value, std::size_t wi
 
 ComposedFile compose_parameter_file(const std::vector<std::pair<std::string, RequestedValue>>& settings,
                                     const std::optional<std::filesystem::path>& template_file, bool round) {
+  if (!template_file) return compose_parameter_text(settings, std::nullopt, "", round);
+  const std::string bytes = read_template(*template_file);
+  return compose_parameter_text(settings, bytes, template_file->string(), round);
+}
+
+ComposedFile compose_parameter_text(const std::vector<std::pair<std::string, RequestedValue>>& settings,
+                                    std::optional<std::string_view> template_text, const std::string& template_name,
+                                    bool round) {
   std::vector<std::pair<std::string, std::string>> records;
-  if (template_file) {
-    records = split_records(read_template(*template_file));
+  if (template_text) {
+    records = split_records(std::string(*template_text));
     if (records.size() < parameter_table.size()) {
-      throw ParameterWriteError(template_file->string() + ": the template has " + std::to_string(records.size()) +
+      throw ParameterWriteError(template_name + ": the template has " + std::to_string(records.size()) +
                                 " lines; a parameter file needs " + std::to_string(parameter_table.size()));
     }
   } else {

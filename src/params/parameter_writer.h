@@ -73,6 +73,12 @@ std::pair<double, std::string> nearest_fitting_real(double value, std::size_t wi
 ComposedFile compose_parameter_file(const std::vector<std::pair<std::string, RequestedValue>>& settings,
                                     const std::optional<std::filesystem::path>& template_file, bool round);
 
+// The same over the bytes of a template (template_name names it in the
+// messages), or over the bundled example when template_text is empty.
+ComposedFile compose_parameter_text(const std::vector<std::pair<std::string, RequestedValue>>& settings,
+                                    std::optional<std::string_view> template_text, const std::string& template_name,
+                                    bool round);
+
 // Writes composed.text to file through a temporary file in the same folder
 // and a rename, so that file is either complete or as it was. Throws
 // ParameterWriteError naming file when that fails.

@@ -54,6 +54,7 @@ py::dict read(const std::filesystem::path& file) {
   d["fields"] = fields;
   d["findings"] = findings;
   d["exit_status"] = report.exit_status();
+  d["text"] = py::bytes(report.text);
   return d;
 }
 
@@ -76,7 +77,8 @@ void bind_parameters(py::module_& m) {
       .value("warning", params::Severity::warning)
       .value("note", params::Severity::note);
   m.def("read_parameters", &read, py::arg("file"),
-        "What tembrix2-params show reports: a dict of the fields, the findings and the exit status.");
+        "What tembrix2-params show reports: a dict of the fields, the findings, the exit status and the text "
+        "read (bytes).");
   m.def("write_parameters", &write, py::arg("file"), py::arg("settings"), py::arg("template_file"),
         py::arg("round"), "Writes the file that tembrix2-params write writes; the messages of values rounded.");
 }

@@ -50,7 +50,7 @@ std::vector<std::string> outcome_names();
   X(double, last_change, "1", "The refinement's last change measure.")                                        \
   X(double, resmean, "1", "Its residual measure at the end.")                                                 \
   X(std::int64_t, last_record, "", "The number of the history files' last record (0: none).")                 \
-  X(double, last_record_change, "1", "Its measure.")                                                          \
+  X(double, last_record_change, "1", "The change measure of the history files' last record.")                 \
   X(double, m0, "kg", "The central mass.")                                                                    \
   X(double, first_estimate, "kg", "The layout's first estimate of a body mass, cmass(1) = (omtot - m0) / nbc.") \
   X(double, mtot, "kg", "The total mass (m0 plus nbc times every body mass).")                                \
@@ -73,6 +73,22 @@ std::vector<std::string> outcome_names();
   X(body_mass, "kg", "cmass(k): the ring table's body mass (empty until the ring masses are formed).") \
   X(correction, "1", "dxm(k): the ring table's last correction.")                                    \
   X(xm, "1", "The solution: cmass(k) / omtot.")
+
+// The unit and the doc of a field, as the lists above give them.
+struct FieldDoc {
+  const char* unit;
+  const char* doc;
+};
+
+// Every scalar field's unit and doc under the field's own name
+// (field_docs::mtot.unit is "kg"), and the outcome's: for what shows a
+// field elsewhere (the Python binding, the scan's columns) without a second text.
+namespace field_docs {
+inline constexpr FieldDoc outcome{"", "How the run of the same files ends: one of OUTCOMES."};
+#define TEMBRIX_SOLUTION_FIELD_DOC(type, field, unit, doc) inline constexpr FieldDoc field{unit, doc};
+TEMBRIX_SOLUTION_SCALARS(TEMBRIX_SOLUTION_FIELD_DOC)
+#undef TEMBRIX_SOLUTION_FIELD_DOC
+}  // namespace field_docs
 
 struct Solution {
   Outcome outcome = Outcome::ok;

@@ -20,9 +20,10 @@ SolveInput input_from(ByteSource& source, const std::string& name, const std::fi
 
 }  // namespace
 
-SolveInput input_from_text(std::string_view parameter_text, const std::filesystem::path& folder) {
+SolveInput input_from_text(std::string_view parameter_text, const std::filesystem::path& folder,
+                           const std::string& file_name) {
   TextSource source(parameter_text);
-  return input_from(source, "Tembrix2.dat", folder);
+  return input_from(source, file_name, folder);
 }
 
 SolveInput read_solve_input(const std::filesystem::path& parameter_file) {

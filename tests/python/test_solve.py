@@ -133,6 +133,22 @@ def test_values_given_in_place_of_files():
             call()
 
 
+# How a scan column is made from its case's Solution, where it is not the field as it stands:
+# the ring masses' values are NaN where they were not formed, the history's measure is the
+# file's text of it read back.
+FORMED_ONLY = {"min_body_mass", "mtot", "central_share"}
+AS_PRINTED = {"last_record_change"}
+KIND_DTYPES = {"text": np.dtype(object), "real": np.dtype(np.float64), "integer": np.dtype(np.int64)}
+
+
+def expected_column(name, solution):
+    """The value a scan column should hold for a case, from the one-at-a-time solve of it."""
+    value = getattr(solution, name)
+    if name in FORMED_ONLY and not solution.equilibrium_done:
+        return np.nan
+    return tembrix2._native.as_printed(value) if name in AS_PRINTED else value
+
+
 def test_scan_agrees_with_solve_and_runs(tmp_path):
     rng = random.Random(SEED + 1)
     names = ["ncirc", "nbc", "drad", "fcen", "period", "iphase", "eps", "maxit", "tilt"]
@@ -141,39 +157,55 @@ def test_scan_agrees_with_solve_and_runs(tmp_path):
     axes = {n: [c[n] for c in cases] for n in names}
     table = tembrix2.scan({}, axes, combine="zip", threads=3, progress=False)
     assert len(table) == len(cases) and table.axes == names
+    assert list(table.columns) == names + [c[0] for c in tembrix2.SCAN_COLUMNS]
+    solved = [c[0] for c in tembrix2.SCAN_COLUMNS if c[0] != "warnings"]  # warnings: below
+    outcomes = set()
     for i, values in enumerate(cases):
         directory = tmp_path / ("case%d" % i)
         directory.mkdir()
         run = tembrix2.run(directory, values)
         solution = tembrix2.solve(values)
-        assert table["status"][i] == run.outcome == solution.outcome, (i, values)
-        assert table["detail"][i] == solution.detail
-        assert table["iterations"][i] == solution.iterations
+        outcomes.add(solution.outcome)
+        assert table["outcome"][i] == run.outcome == solution.outcome, (i, values)
+        # Every column of the scan is the field of the same name of the case solved alone.
+        for name in solved:
+            expected = expected_column(name, solution)
+            assert table[name][i] == expected or (np.isnan(expected) and np.isnan(table[name][i])), (i, name)
         history = read_history(directory).last()
-        assert (table["history_last"][i], table["history_last_change"][i]) == (history or (0, 0.0))
+        assert (table["last_record"][i], table["last_record_change"][i]) == (history or (0, 0.0))
         if solution.equilibrium:
-            assert table["total_mass_kg"][i] == solution.total_mass
             assert table["min_body_mass"][i] == solution.body_mass.min()
-            assert table["central_share"][i] == solution.central_share
-        else:
-            assert np.isnan(table["total_mass_kg"][i])
+    # The sample reaches the columns' special cases: unformed ring masses and a negative body.
+    assert {"ok", "negative-mass"} <= outcomes and np.isnan(table["mtot"]).any(), outcomes
+    for name, alias, kind, unit, doc in tembrix2.SCAN_COLUMNS:
+        assert table[name].dtype == KIND_DTYPES[kind], name
+        # An earlier name gives the same column, and is documented beside it.
+        assert not alias or (table[alias] is table[name] and "also ``%s``" % alias in tembrix2.ScanTable.__doc__)
+        assert "``%s``" % name in tembrix2.ScanTable.__doc__ and "``%s``" % name in tembrix2.scan.__doc__
+
+
+def test_a_scan_of_no_case_has_every_column_of_its_kind():
+    table = tembrix2.scan({}, {"ncirc": []}, combine="zip", progress=False)
+    assert len(table) == 0 and list(table.columns)[1:] == [c[0] for c in tembrix2.SCAN_COLUMNS]
+    assert [table[c[0]].dtype for c in tembrix2.SCAN_COLUMNS] == [KIND_DTYPES[c[2]] for c in tembrix2.SCAN_COLUMNS]
 
 
 def test_scan_grid_table_and_its_files(tmp_path):
     table = tembrix2.scan(os.environ["TEMBRIX2_EXAMPLE"], {"ncirc": [2, 10], "nbc": [4, 10, 60]}, progress=False)
     assert list(table["ncirc"]) == [2, 2, 2, 10, 10, 10] and list(table["nbc"]) == [4, 10, 60] * 2
-    assert list(table["status"]) == [tembrix2.solve({"ncirc": n, "nbc": b}).outcome
-                                     for n in (2, 10) for b in (4, 10, 60)]
+    assert list(table["outcome"]) == [tembrix2.solve({"ncirc": n, "nbc": b}).outcome
+                                      for n in (2, 10) for b in (4, 10, 60)]
     path = tmp_path / "scan.csv"
     table.to_csv(path)
     with open(path) as f:
         rows = list(csv.reader(f))
-    assert rows[0] == ["ncirc", "nbc", "status", "detail", "min_body_mass", "total_mass_kg", "central_share",
-                       "iterations", "history_last", "history_last_change", "negative_body", "negative_ring",
-                       "negative_mass", "warnings"]
-    assert len(rows) == 7 and float(rows[6][5]) == table["total_mass_kg"][5]
+    # The columns under their names only: no earlier name is written.
+    assert rows[0] == ["ncirc", "nbc", "outcome", "detail", "min_body_mass", "mtot", "central_share",
+                       "iterations", "last_record", "last_record_change", "negative_body", "negative_ring",
+                       "negative_omo", "warnings"]
+    assert len(rows) == 7 and float(rows[6][5]) == table["mtot"][5] == table["total_mass_kg"][5]
     frame = table.to_pandas()
-    assert list(frame["status"]) == list(table["status"])
+    assert list(frame.columns) == rows[0] and list(frame["outcome"]) == list(table["status"])
     with pytest.raises(ValueError):
         tembrix2.scan({}, {"ncirc": [1, 2], "nbc": [3]}, combine="zip", progress=False)
 
@@ -225,3 +257,51 @@ def test_a_total_by_request_is_what_a_run_of_the_named_omtot_weighs(tmp_path):
     for values, total in (({"ncirc": 6, "nbc": 40}, -1.0), ({"ncirc": 10, "nbc": 10}, wanted)):
         with pytest.raises(ValueError):
             tembrix2.solve(values, total=total)
+
+
+def test_a_parameters_object_is_solved_as_it_was_read(tmp_path):
+    path = tmp_path / "Tembrix2.dat"
+    tembrix2.write_parameters(path, {"ncirc": 3, "nbc": 8})
+    parameters = tembrix2.read_parameters(path)
+    before = tembrix2.solve(path)
+    tembrix2.write_parameters(path, {"ncirc": 5, "nbc": 8})  # the file changes after the read
+    for solution in (tembrix2.solve(parameters), tembrix2.solve(parameters, total=1.0e31)):
+        assert len(solution.radius) == 3
+    assert tembrix2.solve(parameters).ring_table == before.ring_table != tembrix2.solve(path).ring_table
+    table = tembrix2.scan(parameters, {"nbc": [8, 9]}, progress=False)
+    assert list(table["mtot"]) == [before.mtot, tembrix2.solve({"ncirc": 3, "nbc": 9}).mtot]
+    with pytest.raises(TypeError):
+        parameters.values["ncirc"] = 5  # the object cannot hold other values than it solves
+
+
+# Parameter files in the forms the reader meets: (what, the text). Each solves from its
+# Parameters as from the file.
+PARAMETER_FORMS = [
+    ("CR LF line ends", lambda text: text.replace(b"\n", b"\r\n")),
+    ("no line end on the last record", lambda text: text.rstrip(b"\n")),
+    ("records past the 17th", lambda text: text + b"more\n" * 3),
+    ("a record of 5000 characters", lambda text: text.replace(b"\n", b" " * 20 + b"x" * 5000 + b"\n", 1)),
+    ("a value past column 71 only", lambda text: text.replace(b"\n", b" " * 20 + b"9\n", 2)),
+    ("ten records", lambda text: b"\n".join(text.split(b"\n")[:10])),
+    ("a value that does not read", lambda text: text.replace(b"20\n", b"2x\n", 1)),
+]
+
+
+@pytest.mark.parametrize("what,form", PARAMETER_FORMS, ids=[w for w, _ in PARAMETER_FORMS])
+def test_a_parameters_object_solves_as_its_file(tmp_path, what, form):
+    path = tmp_path / "Params.dat"
+    tembrix2.write_parameters(path, {"ncirc": 4, "nbc": 20})
+    path.write_bytes(form(path.read_bytes()))
+    parameters = tembrix2.read_parameters(path)
+    from_object, from_file = tembrix2.solve(parameters), tembrix2.solve(path)
+    assert (from_object.outcome, from_object.detail, from_object.read_error_file, from_object.read_error_line,
+            from_object.ring_table) == (from_file.outcome, from_file.detail, from_file.read_error_file,
+                                        from_file.read_error_line, from_file.ring_table), what
+    assert (from_object.outcome == "read-error") == (what in ("ten records", "a value that does not read")), what
+    # A scan over it: the same outcome, or the same refusal of a template too short to write over.
+    def scanned(base):
+        try:
+            return tembrix2.scan(base, {"fcen": [0.9]}, progress=False)["outcome"][0]
+        except tembrix2.ParameterError as e:
+            return str(e)
+    assert scanned(parameters) == scanned(path), what

@@ -64,15 +64,15 @@ def scan_description(description_path, directory=None, threads=None, progress=Tr
     rows = []
     for i, (case, combo) in enumerate(zip(case_names(len(combos)), combos)):
         values = dict(zip(names, combo))
-        status = str(table["status"][i])
+        status = str(table["outcome"][i])
         ok = status == "ok"
-        last, change = int(table["history_last"][i]), float(table["history_last_change"][i])
+        last, change = int(table["last_record"][i]), float(table["last_record_change"][i])
         row = {"case": case, "status": status, "exit": 0 if ok else 1,
                "detail": _detail(status, str(table["detail"][i]),
                                  (int(table["negative_body"][i]), int(table["negative_ring"][i]),
-                                  float(table["negative_mass"][i]))),
+                                  float(table["negative_omo"][i]))),
                # As collect reads it from the state file's trailer.
-               "mtot_kg": _native.as_printed(float(table["total_mass_kg"][i])) if ok else "",
+               "mtot_kg": _native.as_printed(float(table["mtot"][i])) if ok else "",
                "iterations": last if last else "", "last_change": change if last else "",
                "check": "", "seconds": "", "warnings": str(table["warnings"][i]),
                "_smallest_body_mass": float(table["min_body_mass"][i]) if ok else None}
