@@ -305,3 +305,16 @@ def test_a_parameters_object_solves_as_its_file(tmp_path, what, form):
         except tembrix2.ParameterError as e:
             return str(e)
     assert scanned(parameters) == scanned(path), what
+
+
+@pytest.mark.parametrize("count", [255, 256, 257, 513])
+def test_scan_chunks_join_in_case_order(count):
+    # On one thread the scan asks for its cases 256 at a time (the bar moves between chunks):
+    # below, at and above one chunk, and over two, its rows are the cases' own solves in order.
+    nbc = list(range(1, count + 1))
+    table = tembrix2.scan({"ncirc": 2}, {"nbc": nbc}, threads=1, progress=False)
+    assert list(table["nbc"]) == nbc
+    solved = [tembrix2.solve({"ncirc": 2, "nbc": b}) for b in nbc]
+    assert list(table["outcome"]) == [s.outcome for s in solved]
+    assert list(table["iterations"]) == [s.iterations for s in solved]
+    assert np.array_equal(table["mtot"], [s.mtot if s.equilibrium else np.nan for s in solved], equal_nan=True)
