@@ -16,6 +16,7 @@
 #include "params/parameter_writer.h"
 #include "params/total_request.h"
 #include "pybind/bindings.h"
+#include "pybind/fields.h"
 #include "pybind/interruptible.h"
 #include "solve/run_outcome.h"
 #include "solve/scan_cases.h"
@@ -106,13 +107,6 @@ py::tuple solve_batch(const std::vector<Settings>& cases, const std::optional<st
   }
   return py::make_tuple(outcome, detail, min_mass, mtot, share, iterations, last_record, last_record_change, body,
                         ring, omo, warnings);
-}
-
-// "<doc> Unit: <unit>." as the docstring of a bound field.
-std::string field_doc(const char* doc, const char* unit) {
-  std::string text = doc;
-  if (*unit != '\0') text += std::string(" Unit: ") + unit + ".";
-  return text;
 }
 
 void bind_solution(py::module_& m) {
