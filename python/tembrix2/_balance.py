@@ -4,11 +4,12 @@ import os
 
 from . import _native
 from ._check import RING_TABLE
-from ._fields import NativeFields, fields_doc
+from ._fields import fields_doc, with_native_dir
 from ._files import Rings, State, read_rings, read_state
 
 
-class WorstBody(NativeFields):
+@with_native_dir
+class WorstBody:
     """The body whose residual is largest in magnitude.
 
     Made by :func:`balance`, not by hand.
@@ -28,7 +29,8 @@ class WorstBody(NativeFields):
 WorstBody.__doc__ = WorstBody.__doc__ % fields_doc(_native.WorstBody)
 
 
-class BalanceResult(NativeFields):
+@with_native_dir
+class BalanceResult:
     """The result of :func:`balance`: every body's residuals and the figures of the whole state.
 
     All values are in the state's code units (G = 1). The rotation is read from the state: the

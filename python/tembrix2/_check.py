@@ -3,13 +3,14 @@
 import os
 
 from . import _native
-from ._fields import NativeFields, fields_doc
+from ._fields import fields_doc, with_native_dir
 from ._files import State, Rings, read_rings, read_state
 
 RING_TABLE = "QxNcRMEr.dat"  # the fixed name of the ring table a run writes
 
 
-class Check(NativeFields):
+@with_native_dir
+class Check:
     """One check of :func:`check` over the whole state.
 
     Made by :func:`check`, not by hand.
@@ -33,7 +34,8 @@ class Check(NativeFields):
 Check.__doc__ = Check.__doc__ % fields_doc(_native.CheckLine)
 
 
-class CheckResult(NativeFields):
+@with_native_dir
+class CheckResult:
     """The result of :func:`check`: every check and the rotation read from the state.
 
     All values are in the state's code units (G = 1). Every field of the C++ result is an

@@ -27,17 +27,44 @@ def fields_doc(native_class, skip=()):
     return "\n".join("    " + line for line in lines)
 
 
-class NativeFields:
-    """A result that shows every field of the bound C++ struct it holds in ``_native``.
+def read_through(self, name):
+    """``__getattr__`` of a result that shows every field of the bound C++ struct in ``_native``.
 
-    Attributes the Python class sets itself (those it wraps, or adds) take precedence; every
+    Attributes the Python class sets itself (those it wraps, or adds) are found first; every
     other public name reads through to the C++ struct.
+
+    Parameters
+    ----------
+    name : str
+        The attribute asked for.
+
+    Returns
+    -------
+    object
+        The C++ struct's field of that name.
     """
+    if name.startswith("_"):
+        raise AttributeError(name)
+    return getattr(self._native, name)
 
-    def __getattr__(self, name):
-        if name.startswith("_"):
-            raise AttributeError(name)
-        return getattr(self._native, name)
 
+def with_native_dir(cls):
+    """Gives a class that reads through to ``_native`` a ``__dir__`` listing the C++ fields too.
+
+    Parameters
+    ----------
+    cls : type
+        The class.
+
+    Returns
+    -------
+    type
+        The class, its ``__getattr__`` :func:`read_through` and its ``__dir__`` the names of
+        its own and of the bound struct.
+    """
     def __dir__(self):
-        return sorted(set(super().__dir__()) | {n for n in dir(type(self._native)) if not n.startswith("_")})
+        return sorted(set(object.__dir__(self)) | {n for n in dir(type(self._native)) if not n.startswith("_")})
+
+    cls.__getattr__ = read_through
+    cls.__dir__ = __dir__
+    return cls
