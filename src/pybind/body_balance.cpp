@@ -42,45 +42,26 @@ py::tuple balance(const std::shared_ptr<statefile::InitialState>& state, std::si
 // in inspect/body_balance.h; a RingBalanceRow also reads as the tuple
 // (radius, radial, tangential).
 void bind_results(py::module_& m) {
-  using inspect::BalanceResult;
-  using inspect::RingBalanceRow;
-  using inspect::WorstBody;
-  py::class_<WorstBody> worst(m, "WorstBody", "The body whose residual is largest in magnitude.");
-#define TEMBRIX_BIND_WORST(type, field, unit, doc) \
-  worst.def_readonly(#field, &WorstBody::field, field_doc(doc, unit).c_str());
-  TEMBRIX_WORST_BODY_FIELDS(TEMBRIX_BIND_WORST)
-#undef TEMBRIX_BIND_WORST
-
-  py::class_<RingBalanceRow> row(m, "RingBalanceRow", "One ring's row of the balance.");
-#define TEMBRIX_BIND_ROW(type, field, unit, doc) \
-  row.def_readonly(#field, &RingBalanceRow::field, field_doc(doc, unit).c_str());
-  TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_BIND_ROW)
-#undef TEMBRIX_BIND_ROW
-  def_tuple_protocol(row, [](const RingBalanceRow& r) {
-    py::list fields;
-#define TEMBRIX_ROW_ITEM(type, field, unit, doc) fields.append(py::cast(r.field));
-    TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_ROW_ITEM)
-#undef TEMBRIX_ROW_ITEM
-    return py::tuple(fields);
-  });
-
-  py::class_<BalanceResult> result(m, "BalanceResult",
-                                   "The balance of every body of a state and the figures of the whole state.");
-#define TEMBRIX_BIND_SCALAR(type, field, unit, doc) \
-  result.def_readonly(#field, &BalanceResult::field, field_doc(doc, unit).c_str());
-  TEMBRIX_BALANCE_SCALARS(TEMBRIX_BIND_SCALAR)
-#undef TEMBRIX_BIND_SCALAR
-#define TEMBRIX_BIND_POINT(field, unit, doc)                                                                    \
-  result.def_property_readonly(                                                                                \
-      #field, [](const BalanceResult& r) { return point_tuple(r.field); }, field_doc(doc, unit).c_str());
-  TEMBRIX_BALANCE_POINTS(TEMBRIX_BIND_POINT)
-#undef TEMBRIX_BIND_POINT
-#define TEMBRIX_BIND_ARRAY(type, field, unit, doc)                                                          \
-  result.def_property_readonly(                                                                            \
-      #field, [](const py::object& self) { return array_view(self.cast<const BalanceResult&>().field, self); }, \
-      field_doc(doc, unit).c_str());
-  TEMBRIX_BALANCE_ARRAYS(TEMBRIX_BIND_ARRAY)
-#undef TEMBRIX_BIND_ARRAY
+  {
+    using Struct = inspect::WorstBody;
+    py::class_<Struct> cls(m, "WorstBody", "The body whose residual is largest in magnitude.");
+    TEMBRIX_WORST_BODY_FIELDS(TEMBRIX_PY_FIELD)
+  }
+  {
+    using Struct = inspect::RingBalanceRow;
+    py::class_<Struct> cls(m, "RingBalanceRow", "One ring's row of the balance.");
+    TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_PY_FIELD)
+    def_tuple_protocol(cls, [](const Struct& row) {
+      py::list items;
+      TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_PY_ITEM)
+      return py::tuple(items);
+    });
+  }
+  using Struct = inspect::BalanceResult;
+  py::class_<Struct> cls(m, "BalanceResult", "The balance of every body of a state and the figures of the whole state.");
+  TEMBRIX_BALANCE_SCALARS(TEMBRIX_PY_FIELD)
+  TEMBRIX_BALANCE_POINTS(TEMBRIX_PY_POINT)
+  TEMBRIX_BALANCE_ARRAYS(TEMBRIX_PY_ARRAY)
 }
 
 }  // namespace

@@ -46,3 +46,23 @@ void def_tuple_protocol(pybind11::class_<Row>& cls, AsTuple as_tuple) {
 }
 
 }  // namespace tembrix::pybind
+
+// Entries of a struct's X-macro list made into Python, where the list is
+// expanded with `cls` the pybind11::class_ of the struct `Struct` in scope:
+// X(type, field, unit, doc) as a read-only attribute;
+#define TEMBRIX_PY_FIELD(type, field, unit, doc) \
+  cls.def_readonly(#field, &Struct::field, ::tembrix::pybind::field_doc(doc, unit).c_str());
+// X(field, unit, doc) of a std::array<double, 3> as a tuple;
+#define TEMBRIX_PY_POINT(field, unit, doc)                                                                 \
+  cls.def_property_readonly(                                                                            \
+      #field, [](const Struct& s) { return ::tembrix::pybind::point_tuple(s.field); },                   \
+      ::tembrix::pybind::field_doc(doc, unit).c_str());
+// X(type, field, unit, doc) of a sequence of doubles as a numpy view (array_view);
+#define TEMBRIX_PY_ARRAY(type, field, unit, doc)                                                             \
+  cls.def_property_readonly(                                                                              \
+      #field,                                                                                             \
+      [](const pybind11::object& self) { return ::tembrix::pybind::array_view(self.cast<const Struct&>().field, self); }, \
+      ::tembrix::pybind::field_doc(doc, unit).c_str());
+// and, with `items` a pybind11::list and `row` a Struct, X(type, field, unit,
+// doc) appended to the items (a row's tuple for def_tuple_protocol).
+#define TEMBRIX_PY_ITEM(type, field, unit, doc) items.append(pybind11::cast(row.field));

@@ -40,39 +40,26 @@ py::tuple check(const std::shared_ptr<statefile::InitialState>& state, const std
 // inspect/state_check.h; a RingBalance also reads as the tuple (radius,
 // body_mass, residual).
 void bind_results(py::module_& m) {
-  using inspect::CheckLine;
-  using inspect::CheckResult;
-  using inspect::RingBalance;
-  py::class_<RingBalance> ring(m, "RingBalance", "One ring's first body and its balance.");
-#define TEMBRIX_BIND_RING(type, field, unit, doc) \
-  ring.def_readonly(#field, &RingBalance::field, field_doc(doc, unit).c_str());
-  TEMBRIX_RING_BALANCE_FIELDS(TEMBRIX_BIND_RING)
-#undef TEMBRIX_BIND_RING
-  def_tuple_protocol(ring, [](const RingBalance& b) {
-    py::list fields;
-#define TEMBRIX_RING_ITEM(type, field, unit, doc) fields.append(py::cast(b.field));
-    TEMBRIX_RING_BALANCE_FIELDS(TEMBRIX_RING_ITEM)
-#undef TEMBRIX_RING_ITEM
-    return py::tuple(fields);
-  });
-
-  py::class_<CheckLine> line(m, "CheckLine", "One check over the whole state.");
-#define TEMBRIX_BIND_LINE(type, field, unit, doc) \
-  line.def_readonly(#field, &CheckLine::field, field_doc(doc, unit).c_str());
-  TEMBRIX_CHECK_LINE_FIELDS(TEMBRIX_BIND_LINE)
-#undef TEMBRIX_BIND_LINE
-
-  py::class_<CheckResult> result(m, "CheckResult", "The checks of a state against its ring table.");
-#define TEMBRIX_BIND_SCALAR(type, field, unit, doc) \
-  result.def_readonly(#field, &CheckResult::field, field_doc(doc, unit).c_str());
-  TEMBRIX_CHECK_SCALARS(TEMBRIX_BIND_SCALAR)
-#undef TEMBRIX_BIND_SCALAR
-#define TEMBRIX_BIND_POINT(field, unit, doc)                                                                    \
-  result.def_property_readonly(                                                                                \
-      #field, [](const CheckResult& r) { return point_tuple(r.field); }, field_doc(doc, unit).c_str());
-  TEMBRIX_CHECK_POINTS(TEMBRIX_BIND_POINT)
-#undef TEMBRIX_BIND_POINT
-  result.def_property_readonly("holds", &CheckResult::holds, "Whether every check holds.");
+  {
+    using Struct = inspect::RingBalance;
+    py::class_<Struct> cls(m, "RingBalance", "One ring's first body and its balance.");
+    TEMBRIX_RING_BALANCE_FIELDS(TEMBRIX_PY_FIELD)
+    def_tuple_protocol(cls, [](const Struct& row) {
+      py::list items;
+      TEMBRIX_RING_BALANCE_FIELDS(TEMBRIX_PY_ITEM)
+      return py::tuple(items);
+    });
+  }
+  {
+    using Struct = inspect::CheckLine;
+    py::class_<Struct> cls(m, "CheckLine", "One check over the whole state.");
+    TEMBRIX_CHECK_LINE_FIELDS(TEMBRIX_PY_FIELD)
+  }
+  using Struct = inspect::CheckResult;
+  py::class_<Struct> cls(m, "CheckResult", "The checks of a state against its ring table.");
+  TEMBRIX_CHECK_SCALARS(TEMBRIX_PY_FIELD)
+  TEMBRIX_CHECK_POINTS(TEMBRIX_PY_POINT)
+  cls.def_property_readonly("holds", &Struct::holds, "Whether every check holds.");
 }
 
 }  // namespace
