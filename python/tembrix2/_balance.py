@@ -2,97 +2,68 @@
 
 import os
 
-import numpy as np
-
 from . import _native
 from ._check import RING_TABLE
+from ._fields import fields_doc, with_native_dir
 from ._files import Rings, State, read_rings, read_state
 
 
+@with_native_dir
 class WorstBody:
     """The body whose residual is largest in magnitude.
 
+    Made by :func:`balance`, not by hand.
+
     Attributes
     ----------
-    value : float
-        Its signed relative residual.
-    body : int
-        Its index in file order, 0-based (the central body is 0).
-    ring : int
-        Its ring, 1-based; 0 for the central body and when the rings are not known.
+%s
     """
 
-    def __init__(self, value, body, ring):
-        self.value, self.body, self.ring = value, body, ring
+    def __init__(self, native):
+        self._native = native
 
     def __repr__(self):
         return "WorstBody(value=%r, body=%r, ring=%r)" % (self.value, self.body, self.ring)
 
 
+WorstBody.__doc__ = WorstBody.__doc__ % fields_doc(_native.WorstBody)
+
+
+@with_native_dir
 class BalanceResult:
     """The result of :func:`balance`: every body's residuals and the figures of the whole state.
 
     All values are in the state's code units (G = 1). The rotation is read from the state: the
-    axis through the barycentre along the angular momentum, the rate ``|L| / I``.
+    axis through the barycentre along the angular momentum, the rate ``|L| / I``. Every field of
+    the C++ result is an attribute under its own name, listed below with its unit; the per-body
+    figures and the angular momentum are numpy arrays, the centre and the axis tuples, the
+    worst bodies WorstBody. Made by :func:`balance`, not by hand.
 
     Attributes
     ----------
-    radial : numpy.ndarray
-        Shape (N,): each body's radial residual, (inward pull - centripetal acceleration) over
-        the centripetal acceleration ``rate**2 * max(distance, inner)``, ``inner`` the least
-        distance from the axis of any body but the first.
-    tangential : numpy.ndarray
-        Shape (N,): each body's pull along its direction of motion over the same scale.
-    distance : numpy.ndarray
-        Shape (N,): each body's distance from the rotation axis.
-    worst_radial, worst_tangential : WorstBody
-        The largest residual of each kind in magnitude, with its body and ring.
-    kinetic, potential : float
-        The kinetic energy K (in the barycentre's rest frame) and the potential energy W.
-    virial_ratio : float
-        ``2K / |W|``: 1 when every radial balance is exact.
-    angular_momentum : numpy.ndarray
-        Shape (3,): the total angular momentum about the barycentre.
-    centre, axis : tuple of float
-        The barycentre and the unit vector of the rotation axis.
-    rate : float
-        The angular rate, radians per code time unit.
-    rings, bodies_per_ring : int
-        The ring set (0 when not known).
-    per_ring : list of tuple
-        Per ring: (radius of its first body, worst radial WorstBody, worst tangential WorstBody).
     holds : bool
         Every radial residual and ``|virial_ratio - 1|`` are within the tolerance.
     tolerance : float
         The tolerance `holds` was judged against.
     report : str
         The text that ``tembrix2-inspect balance`` prints.
+%s
     """
 
-    def __init__(self, data, tolerance):
-        self.radial = data["radial"]
-        self.tangential = data["tangential"]
-        self.distance = data["distance"]
-        self.worst_radial = WorstBody(*data["worst_radial"])
-        self.worst_tangential = WorstBody(*data["worst_tangential"])
-        self.kinetic = data["kinetic"]
-        self.potential = data["potential"]
-        self.virial_ratio = data["virial_ratio"]
-        self.angular_momentum = np.array(data["angular_momentum"])
-        self.centre = tuple(data["centre"])
-        self.axis = tuple(data["axis"])
-        self.rate = data["rate"]
-        self.rings = data["rings"]
-        self.bodies_per_ring = data["bodies_per_ring"]
-        self.per_ring = [(radius, WorstBody(*radial), WorstBody(*tangential))
-                         for radius, radial, tangential in data["per_ring"]]
-        self.holds = data["holds"]
-        self.tolerance = tolerance
-        self.report = data["report"]
+    def __init__(self, native, holds, tolerance, report):
+        self._native = native
+        self.worst_radial = WorstBody(native.worst_radial)
+        self.worst_tangential = WorstBody(native.worst_tangential)
+        self.per_ring = [(radius, WorstBody(radial), WorstBody(tangential))
+                         for radius, radial, tangential in native.per_ring]
+        self.holds, self.tolerance, self.report = holds, tolerance, report
 
     def __repr__(self):
         return "<tembrix2.BalanceResult: %d bodies, worst radial %.2e, 2K/|W| - 1 = %.2e, %s>" % (
             len(self.radial), self.worst_radial.value, self.virial_ratio - 1.0, "holds" if self.holds else "FAILS")
+
+
+BalanceResult.__doc__ = BalanceResult.__doc__ % fields_doc(_native.BalanceResult)
 
 
 def balance(state, rings=None, tolerance=1e-9, threads=None, per_ring=False):
@@ -149,6 +120,6 @@ def balance(state, rings=None, tolerance=1e-9, threads=None, per_ring=False):
         rings_name = "%d rings given" % count if count else ""
     if per_ring and count == 0:
         raise ValueError("per_ring needs the rings: give a ring table or their number")
-    data = _native.balance_state(state._native, count, int(threads or 0), float(tolerance), state.path, rings_name,
-                                 bool(per_ring))
-    return BalanceResult(data, float(tolerance))
+    native, holds, report = _native.balance_state(state._native, count, int(threads or 0), float(tolerance),
+                                                  state.path, rings_name, bool(per_ring))
+    return BalanceResult(native, holds, float(tolerance), report)

@@ -3,42 +3,76 @@
 import os
 
 from . import _native
+from ._fields import fields_doc, with_native_dir
 from ._files import State, Rings, read_rings, read_state
 
 RING_TABLE = "QxNcRMEr.dat"  # the fixed name of the ring table a run writes
 
 
+@with_native_dir
 class Check:
-    """One check: its name, its worst relative deviation (value), where that is ("ring 3",
-    "body 121", or "" for a total), the tolerance it is held to (limit) and whether it holds."""
+    """One check of :func:`check` over the whole state.
 
-    def __init__(self, name, value, where, limit, holds):
-        self.name, self.value, self.where, self.limit, self.holds = name, value, where, limit, holds
+    Made by :func:`check`, not by hand.
+
+    Attributes
+    ----------
+    limit : float
+        The tolerance it is held to.
+%s
+    """
+
+    def __init__(self, native, limit):
+        self._native = native
+        self.limit = limit
 
     def __repr__(self):
         return "Check(%r, value=%r, where=%r, limit=%r, holds=%r)" % (
             self.name, self.value, self.where, self.limit, self.holds)
 
 
-class CheckResult:
-    """The result of check(): checks (a list of Check, in the report's order), holds (all of
-    them do), rate and axis of the rotation, balance (per ring: radius, body mass, relative
-    residual, in code units), rings, bodies_per_ring, and report (the text that
-    tembrix2-inspect check prints)."""
+Check.__doc__ = Check.__doc__ % fields_doc(_native.CheckLine)
 
-    def __init__(self, data, tolerance):
-        self.rings = data["rings"]
-        self.bodies_per_ring = data["bodies_per_ring"]
-        self.axis = tuple(data["axis"])
-        self.rate = data["rate"]
-        self.balance = [tuple(row) for row in data["balance"]]
-        self.checks = [Check(name, value, where, tolerance, holds)
-                       for name, value, where, holds in data["checks"]]
-        self.holds = data["holds"]
-        self.report = data["report"]
+
+@with_native_dir
+class CheckResult:
+    """The result of :func:`check`: every check and the rotation read from the state.
+
+    All values are in the state's code units (G = 1). Every field of the C++ result is an
+    attribute under its own name, listed below with its unit; ``checks`` is a list of Check, the
+    axis a tuple, ``balance`` a list of tuples. ``result["ring plane"]`` is the check of that
+    name. Made by :func:`check`, not by hand.
+
+    Attributes
+    ----------
+    report : str
+        The text that ``tembrix2-inspect check`` prints.
+%s
+    """
+
+    def __init__(self, native, tolerance, report):
+        self._native = native
+        self.balance = [tuple(row) for row in native.balance]
+        self.checks = [Check(line, tolerance) for line in native.checks]
+        self.report = report
 
     def __getitem__(self, name):
-        """The check called `name` ("balance", "ring plane", ...)."""
+        """The check called `name`.
+
+        Parameters
+        ----------
+        name : str
+            Its name, as ``checks`` lists it: "balance", "ring plane", ...
+
+        Returns
+        -------
+        Check
+
+        Raises
+        ------
+        KeyError
+            When no check has that name.
+        """
         for c in self.checks:
             if c.name == name:
                 return c
@@ -49,18 +83,42 @@ class CheckResult:
             c.name for c in self.checks if not c.holds))
 
 
-def check(state, rings=None, tolerance=1e-9, threads=0):
-    """Checks a state as `tembrix2-inspect check` does and returns a CheckResult.
+CheckResult.__doc__ = CheckResult.__doc__ % fields_doc(_native.CheckResult)
 
-    `state` is a State or the path of a state file; `rings` a Rings, a path, or None for the
-    ring table QxNcRMEr.dat beside the state file. `threads` 0 uses every core. ValueError when
-    the two do not describe the same ring set or a file cannot be read."""
+
+def check(state, rings=None, tolerance=1e-9, threads=0):
+    """Checks a state as ``tembrix2-inspect check`` does.
+
+    Parameters
+    ----------
+    state : State or path-like
+        The state, or the path of a state file.
+    rings : Rings, path-like or None
+        The ring table, or its path; None takes the ring table QxNcRMEr.dat beside the state
+        file.
+    tolerance : float
+        The relative bound every check is held to.
+    threads : int
+        Threads to use; 0 uses every core. The result does not depend on it.
+
+    Returns
+    -------
+    CheckResult
+
+    Raises
+    ------
+    MissingFileError
+        A path where there is no file (also a FileNotFoundError).
+    ValueError
+        When a file cannot be read (StateFileError, RingTableError) or the state and the ring
+        table do not describe the same ring set.
+    """
     if not isinstance(state, State):
         state = read_state(state)
     if rings is None:
         rings = os.path.join(os.path.dirname(state.path), RING_TABLE)
     if not isinstance(rings, Rings):
         rings = read_rings(rings)
-    data = _native.check_state(state._native, rings._native, float(tolerance), int(threads),
-                               state.path, rings.path)
-    return CheckResult(data, float(tolerance))
+    native, report = _native.check_state(state._native, rings._native, float(tolerance), int(threads),
+                                         state.path, rings.path)
+    return CheckResult(native, float(tolerance), report)

@@ -15,7 +15,15 @@ class MissingFileError(Error, FileNotFoundError):
     """A file that is not there: `file` (also `filename`) is its path.
 
     Raised by every call that reads a file (``read_state``, ``read_rings``,
-    ``read_parameters``, ``solve``, ``scan``, ``check``, ``balance``, ``to_yt``)."""
+    ``read_parameters``, ``solve``, ``scan``, ``check``, ``balance``, ``to_yt``).
+
+    Parameters
+    ----------
+    file : str
+        The path that is not there.
+    what : str
+        What the file should have been ("state file", "ring table", ...), for the message.
+    """
 
     def __init__(self, file, what="file"):
         super().__init__(errno.ENOENT, "no " + what, file)
@@ -29,7 +37,13 @@ class MissingFileError(Error, FileNotFoundError):
 
 
 class NotAFolderError(Error, NotADirectoryError):
-    """A path that is there but is no folder, where a run's folder is asked for."""
+    """A path that is there but is no folder, where a run's folder is asked for.
+
+    Parameters
+    ----------
+    path : str
+        The path, kept as `file`.
+    """
 
     def __init__(self, path):
         super().__init__(errno.ENOTDIR, "%s is not a folder" % path, path)
@@ -47,7 +61,19 @@ class SequenceError(Error, TypeError):
 
 
 def sequence(values, name):
-    """values as a list, refusing a text in its place (SequenceError naming `name`)."""
+    """`values` as a list, refusing a text in its place (SequenceError naming `name`).
+
+    Parameters
+    ----------
+    values : iterable
+        The values.
+    name : str
+        What they are, for the message.
+
+    Returns
+    -------
+    list
+    """
     if isinstance(values, (str, bytes, bytearray)):
         raise SequenceError("%s must be a sequence of values, not the text %r" % (name, values))
     return list(values)
@@ -63,7 +89,17 @@ class ReadError(Error, ValueError):
 
     `file` is the path, `line` the line (1-based; None when the file could not be opened or
     read at all) and the message is the C++ reader's: the file, the line, what was expected and
-    what was found."""
+    what was found.
+
+    Parameters
+    ----------
+    message : str
+        The reader's message.
+    file : str
+        The path of the file.
+    line : int or None
+        The line it failed on, 1-based; None when the file could not be read at all.
+    """
 
     def __init__(self, message, file, line=None):
         super().__init__(message)
@@ -72,22 +108,46 @@ class ReadError(Error, ValueError):
 
 
 class StateFileError(ReadError):
-    """An initial-state file that cannot be read."""
+    """An initial-state file that cannot be read.
+
+    Parameters
+    ----------
+    message, file, line
+        As ReadError.
+    """
 
 
 class RingTableError(ReadError):
-    """A ring table that cannot be read."""
+    """A ring table that cannot be read.
+
+    Parameters
+    ----------
+    message, file, line
+        As ReadError.
+    """
 
 
 class ParameterFileError(ReadError):
-    """A parameter file that cannot be read at all (missing, not a file)."""
+    """A parameter file that cannot be read at all (missing, not a file).
+
+    Parameters
+    ----------
+    message, file, line
+        As ReadError.
+    """
 
 
 class RunError(Error):
     """A run of tembrix2 that did not end with every file written.
 
     `run` is the Run (exit status, console and error text, files written), `outcome` its
-    outcome and `diagnostic` the program's own message."""
+    outcome and `diagnostic` the program's own message.
+
+    Parameters
+    ----------
+    run : Run
+        The run that failed.
+    """
 
     def __init__(self, run):
         self.run = run
@@ -100,7 +160,17 @@ class RunError(Error):
 class NegativeMassError(RunError):
     """A body mass came out negative: `body` is its number in the state's order (1 is the
     central body), `ring` its ring (None when the parameter file no longer says how many
-    bodies a ring has) and `mass` its mass in code units (a share of the total mass)."""
+    bodies a ring has) and `mass` its mass in code units (a share of the total mass).
+
+    Parameters
+    ----------
+    run : Run
+        The run that failed.
+    body, ring : int or None
+        The body and its ring, as above.
+    mass : float
+        Its mass, as above.
+    """
 
     def __init__(self, run, body, ring, mass):
         self.body = body
@@ -111,7 +181,15 @@ class NegativeMassError(RunError):
 
 class ParameterReadError(RunError):
     """The program could not read its parameter file: `record` is the error record it wrote,
-    with every value read up to the failing line."""
+    with every value read up to the failing line.
+
+    Parameters
+    ----------
+    run : Run
+        The run that failed.
+    record : str
+        The error record.
+    """
 
     def __init__(self, run, record):
         self.record = record

@@ -29,7 +29,7 @@ class State:
     """An initial-state file in code units (G = 1), every value bit for bit the file's.
 
     The arrays are numpy float64 sharing the reader's storage (writing to one changes no
-    other); the bodies are in file order, the central body first.
+    other); the bodies are in file order, the central body first. Made by :func:`read_state`.
 
     Attributes
     ----------
@@ -86,22 +86,37 @@ class State:
         return "<tembrix2.State %s: %d bodies>" % (self.path, len(self))
 
     def to_si(self):
-        """The bodies in SI units: a SIState of new arrays mass (kg), pos (m), vel (m/s) and
-        radius (m), each value the code value times mtot or lunit, or divided by vunit, in one
-        rounding (as tembrix2-inspect convert --units si)."""
+        """The bodies in SI units, as ``tembrix2-inspect convert --units si`` writes them.
+
+        Returns
+        -------
+        SIState
+            New arrays mass (kg), pos (m), vel (m/s) and radius (m), each value the code value
+            times mtot or lunit, or divided by vunit, in one rounding.
+        """
         return SIState(self.mass * self.mtot, self.pos * self.lunit, self.vel / self.vunit,
                        self.radius * self.lunit)
 
 
 class SIState:
-    """Bodies in SI units: mass (kg), pos (m), vel (m/s), radius (m)."""
+    """Bodies in SI units: mass (kg), pos (m), vel (m/s), radius (m).
+
+    Made by :meth:`State.to_si`; the attributes are the parameters.
+
+    Parameters
+    ----------
+    mass, radius : numpy.ndarray
+        Shape (N,): every body's mass (kg) and radius (m).
+    pos, vel : numpy.ndarray
+        Shape (N, 3): every body's position (m) and velocity (m/s).
+    """
 
     def __init__(self, mass, pos, vel, radius):
         self.mass, self.pos, self.vel, self.radius = mass, pos, vel, radius
 
 
 class Rings:
-    """A ring table: ring k at index k - 1.
+    """A ring table: ring k at index k - 1. Made by :func:`read_rings`.
 
     Attributes
     ----------
@@ -131,15 +146,50 @@ class Rings:
 
 
 def read_state(path):
-    """Reads the initial-state file at `path` into a State. StateFileError (a ValueError)
-    names the file, the line and what was found when it cannot be read; Ctrl-C raises
-    KeyboardInterrupt within a second, MemoryError tells that the state does not fit."""
+    """Reads an initial-state file.
+
+    Parameters
+    ----------
+    path : path-like
+        The state file.
+
+    Returns
+    -------
+    State
+
+    Raises
+    ------
+    StateFileError
+        A ValueError naming the file, the line and what was found when it cannot be read.
+    MissingFileError
+        When there is no file at `path`.
+    MemoryError
+        When the state does not fit in memory.
+    KeyboardInterrupt
+        On Ctrl-C, within a second.
+    """
     path = os.fspath(path)
     return State(path, _read(_native.read_state, path, StateFileError, "state file"))
 
 
 def read_rings(path):
-    """Reads the ring table at `path` (QxNcRMEr.dat of a run) into Rings. RingTableError (a
-    ValueError) names the file, the line and what was found when it cannot be read."""
+    """Reads a ring table (QxNcRMEr.dat of a run).
+
+    Parameters
+    ----------
+    path : path-like
+        The ring table.
+
+    Returns
+    -------
+    Rings
+
+    Raises
+    ------
+    RingTableError
+        A ValueError naming the file, the line and what was found when it cannot be read.
+    MissingFileError
+        When there is no file at `path`.
+    """
     path = os.fspath(path)
     return Rings(path, _read(_native.read_rings, path, RingTableError, "ring table"))

@@ -13,7 +13,10 @@ from ._errors import MissingFileError, ParameterError, ParameterFileError
 class Field:
     """One field of a parameter file: its line (1..17), name, raw (the value columns as they
     stand), value (as the program reads it: int, float or the 12-character name; None when the
-    program does not read it), unit ("1" dimensionless, "" none) and meaning."""
+    program does not read it), unit ("1" dimensionless, "" none) and meaning.
+
+    Made by :func:`read_parameters`; the attributes are the parameters.
+    """
 
     def __init__(self, line, name, raw, value, unit, meaning):
         self.line, self.name, self.raw, self.value, self.unit, self.meaning = line, name, raw, value, unit, meaning
@@ -24,7 +27,10 @@ class Field:
 
 class Finding:
     """One finding of tembrix2-params show: its line (0: the file as a whole), the field's
-    name, its severity ("error", "warning" or "note") and its message."""
+    name, its severity ("error", "warning" or "note") and its message.
+
+    Made by :func:`read_parameters`; the attributes are the parameters.
+    """
 
     def __init__(self, line, name, severity, message):
         self.line, self.name, self.severity, self.message = line, name, severity, message
@@ -36,7 +42,7 @@ class Finding:
 @shows_as(parameters_html)
 class Parameters:
     """A parameter file as the program reads it. Indexing by name gives the value:
-    ``parameters["nbc"]``.
+    ``parameters["nbc"]``. Made by :func:`read_parameters`.
 
     A Parameters is the file as it was when read: ``solve`` and ``scan`` given one solve its
     ``text``, whatever the file holds since (the radii file and ``QxStrfi0.dat`` are still read
@@ -81,14 +87,17 @@ class Parameters:
 
     @property
     def ok(self):
+        """No error: the program reads every field."""
         return self.exit_status != 2
 
     @property
     def errors(self):
+        """The findings of severity "error", a list of Finding."""
         return [f for f in self.findings if f.severity == "error"]
 
     @property
     def warnings(self):
+        """The findings of severity "warning", a list of Finding."""
         return [f for f in self.findings if f.severity == "warning"]
 
     def __getitem__(self, name):
@@ -100,10 +109,26 @@ class Parameters:
 
 
 def read_parameters(path):
-    """Reads the parameter file at `path` as the program does: a Parameters with every value
-    and the findings of `tembrix2-params show`. MissingFileError (a FileNotFoundError) when
-    there is no file; ParameterFileError (a ValueError) when it cannot be opened or read; a file the program would refuse reads with its errors in
-    findings."""
+    """Reads a parameter file as the program does.
+
+    Parameters
+    ----------
+    path : path-like
+        The parameter file.
+
+    Returns
+    -------
+    Parameters
+        Every value and the findings of ``tembrix2-params show``; a file the program would
+        refuse reads with its errors in the findings.
+
+    Raises
+    ------
+    MissingFileError
+        A FileNotFoundError, when there is no file.
+    ParameterFileError
+        A ValueError, when it cannot be opened or read.
+    """
     path = os.fspath(path)
     if not os.path.lexists(path):
         raise MissingFileError(path, "parameter file")

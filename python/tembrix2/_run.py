@@ -14,9 +14,24 @@ from .runfiles import PARAMETER_FILE, RING_TABLE, written_state_name
 
 
 def find_program(program=None):
-    """The tembrix2 binary: `program` when given, else the environment variable TEMBRIX2, else
-    the one this copy of the package was built or installed with, else tembrix2 on PATH.
-    FileNotFoundError when there is none."""
+    """The tembrix2 binary to run.
+
+    Parameters
+    ----------
+    program : path-like or None
+        The binary; None looks for it.
+
+    Returns
+    -------
+    str
+        `program` when given, else the environment variable TEMBRIX2, else the one this copy
+        of the package was built or installed with, else tembrix2 on PATH.
+
+    Raises
+    ------
+    FileNotFoundError
+        When there is none.
+    """
     if program is not None:
         return os.fspath(program)
     if os.environ.get("TEMBRIX2"):
@@ -70,7 +85,7 @@ def _snapshot(directory):
 
 
 class Run:
-    """A finished run of tembrix2.
+    """A finished run of tembrix2. Made by :func:`run`.
 
     Attributes
     ----------
@@ -156,7 +171,13 @@ class Run:
         return "<tembrix2.Run %s: %s>" % (self.directory, self.outcome)
 
     def error(self):
-        """The RunError that this run's outcome stands for, or None when it is "ok"."""
+        """The error that this run's outcome stands for.
+
+        Returns
+        -------
+        RunError or None
+            NegativeMassError, ParameterReadError or RunError; None when the outcome is "ok".
+        """
         if self.outcome == "ok":
             return None
         if self.outcome == "negative-mass":
@@ -166,7 +187,18 @@ class Run:
         return RunError(self)
 
     def check(self):
-        """Raises the run's RunError unless its outcome is "ok"; returns the run."""
+        """Raises the run's RunError unless its outcome is "ok".
+
+        Returns
+        -------
+        Run
+            This run, when its outcome is "ok".
+
+        Raises
+        ------
+        RunError
+            The run's error (see :meth:`error`) for any other outcome.
+        """
         error = self.error()
         if error is not None:
             raise error

@@ -51,7 +51,20 @@ class Run:
 
     state is None for a run that ended in a negative body mass: it wrote its ring table, with
     that mass in it, and no initial state. Then nbc is None and negative lists the rings whose
-    body mass is negative."""
+    body mass is negative.
+
+    Parameters
+    ----------
+    run_dir : str
+        The run's folder.
+    state_name : str or None
+        The initial-state file's name; None takes the one its parameter file gives.
+
+    Raises
+    ------
+    InputError
+        A file that cannot be used, named with the fault.
+    """
 
     def __init__(self, run_dir, state_name=None):
         if not os.path.isdir(run_dir):
@@ -95,13 +108,25 @@ class Run:
         self.nbc = (self.state.nbtot - 1) // self.ncirc
 
     def ring_of_body(self):
-        """Ring number of every body; 0 for the central body."""
+        """Ring number of every body.
+
+        Returns
+        -------
+        numpy.ndarray
+            Of int, one per body; 0 for the central body.
+        """
         ring = np.zeros(self.state.nbtot, dtype=int)
         ring[1:] = np.arange(self.state.nbtot - 1) // self.nbc + 1
         return ring
 
     def tilt(self):
-        """Angle between the ring plane's normal and the z axis, radians (None without rotation)."""
+        """Angle between the ring plane's normal and the z axis.
+
+        Returns
+        -------
+        float or None
+            Radians; None without rotation.
+        """
         angm = self.state.angular_momentum
         size = float(np.sqrt(np.dot(angm, angm)))
         if size == 0.0:
@@ -110,8 +135,29 @@ class Run:
 
 
 def draw_bodies(ax, run, view, title, colors, norm):
-    """Scatter of the bodies in the plane of `view` (FACE_ON or EDGE_ON), in AU, central body
-    marked."""
+    """Scatter of the bodies in the plane of `view`, in AU, central body marked.
+
+
+    Parameters
+    ----------
+    ax : matplotlib.axes.Axes
+        The panel to draw in.
+    run : Run
+        The run.
+    view : tuple of int
+        FACE_ON or EDGE_ON: the axes across and up, and the one left out.
+    title : str
+        The panel's title.
+    colors : matplotlib.colors.Colormap
+        The colours of the rings.
+    norm : matplotlib.colors.Normalize
+        The ring numbers' scale onto the colours.
+
+    Returns
+    -------
+    matplotlib.collections.PathCollection
+        The bodies' scatter, for the colour bar.
+    """
     across, up, _ = view
     pos = run.state.pos * (run.state.lunit / AU)
     size = float(np.clip(8000.0 / run.state.nbtot, 1.0, 30.0))  # points^2: one pixel at the least
@@ -131,7 +177,18 @@ def draw_bodies(ax, run, view, title, colors, norm):
 
 
 def draw_no_bodies(ax, run, title):
-    """In place of the bodies of a run that wrote no initial state: why it wrote none."""
+    """In place of the bodies of a run that wrote no initial state: why it wrote none.
+
+
+    Parameters
+    ----------
+    ax : matplotlib.axes.Axes
+        The panel to draw in.
+    run : Run
+        The run.
+    title : str
+        The panel's title.
+    """
     rings = ", ".join(map(str, run.negative))
     ax.text(0.5, 0.5, "no initial state: %s was not written\nthe body mass of ring%s %s is negative"
             % (run.state_name, "" if len(run.negative) == 1 else "s", rings),
@@ -142,8 +199,21 @@ def draw_no_bodies(ax, run, title):
 
 
 def draw_masses(ax, run, colors, norm):
-    """Body mass of every ring against its radius (SI units), with the central body's mass,
-    or the zero line when there is no state to take it from."""
+    """Body mass of every ring against its radius (SI units), with the central body's mass, or the
+    zero line when there is no state to take it from.
+
+
+    Parameters
+    ----------
+    ax : matplotlib.axes.Axes
+        The panel to draw in.
+    run : Run
+        The run.
+    colors : matplotlib.colors.Colormap
+        The colours of the rings.
+    norm : matplotlib.colors.Normalize
+        The ring numbers' scale onto the colours.
+    """
     rings = np.arange(1, run.ncirc + 1)
     ax.plot(run.ring_radius, run.ring_mass, color="0.6", linewidth=1.0, zorder=1)
     many = run.ncirc > 60
@@ -174,7 +244,16 @@ def draw_masses(ax, run, colors, norm):
 
 
 def draw_history(ax, run):
-    """Mean relative change of the refinement against the iteration, on a log scale."""
+    """Mean relative change of the refinement against the iteration, on a log scale.
+
+
+    Parameters
+    ----------
+    ax : matplotlib.axes.Axes
+        The panel to draw in.
+    run : Run
+        The run.
+    """
     ax.set_title("convergence of the refinement")
     ax.set_xlabel("iteration")
     ax.set_ylabel("mean relative change |Δm / m| (dimensionless)")
@@ -205,9 +284,21 @@ def draw_history(ax, run):
 
 
 def panel_heights(run):
-    """Height ratio of the face-on and edge-on panels: each as tall as its data (same scale on
-    both axes), but the edge-on panel never flatter than EDGE_PANEL_MIN of its width, so that
-    a nearly flat ring set keeps a readable panel."""
+    """Height ratio of the face-on and edge-on panels.
+
+    Each as tall as its data (same scale on both axes), but the edge-on panel never flatter than
+    EDGE_PANEL_MIN of its width, so that a nearly flat ring set keeps a readable panel.
+
+    Parameters
+    ----------
+    run : Run
+        The run, with a state.
+
+    Returns
+    -------
+    list of float
+        The face-on and the edge-on panel's height over its width.
+    """
     pos = run.state.pos
     extent = [float(np.ptp(pos[:, c])) for c in range(3)]
     heights = []
@@ -217,8 +308,20 @@ def panel_heights(run):
 
 
 def make_figure(run):
-    """The four-panel figure of a run: the bodies in the left column, the ring masses and the
-    convergence history in the right one. matplotlib is imported here, on the first figure."""
+    """The four-panel figure of a run.
+
+    The bodies in the left column, the ring masses and the convergence history in the right one.
+    matplotlib is imported here, on the first figure.
+
+    Parameters
+    ----------
+    run : Run
+        The run.
+
+    Returns
+    -------
+    matplotlib.figure.Figure
+    """
     import matplotlib.colors
     import matplotlib.ticker
     from matplotlib.backends.backend_agg import FigureCanvasAgg
@@ -259,7 +362,15 @@ def make_figure(run):
 
 
 def write_png(fig, out):
-    """Writes the figure to out as PNG; the file is complete or left as it was."""
+    """Writes a figure as PNG; the file is complete or left as it was.
+
+    Parameters
+    ----------
+    fig : matplotlib.figure.Figure
+        The figure.
+    out : str
+        The PNG file's path.
+    """
     directory = os.path.dirname(os.path.abspath(out))
     fd, temp = tempfile.mkstemp(prefix=".tembrix2-plot-", suffix=".png", dir=directory)
     try:
@@ -273,8 +384,18 @@ def write_png(fig, out):
 
 
 def main(argv=None):
-    """The command tembrix2-plot: draws the figure of the run named by argv (default: the
-    command line); returns the exit status."""
+    """The command tembrix2-plot: draws the figure of the run named by its arguments.
+
+    Parameters
+    ----------
+    argv : list of str or None
+        The arguments; None takes the command line's.
+
+    Returns
+    -------
+    int
+        The exit status.
+    """
     parser = argparse.ArgumentParser(
         prog=PROGRAM,
         description="Draws the bodies, the ring masses and the convergence history of a "

@@ -50,32 +50,84 @@ _INFINITY = float("inf")
 
 class RunFileError(ReadError):
     """A file of a run folder that cannot be used: a history file that is not one, a
-    parameter file that names no initial-state file. `file` and `line` as ReadError."""
+    parameter file that names no initial-state file.
+
+    Parameters
+    ----------
+    message, file, line
+        As ReadError.
+    """
 
 
 def trim_name(field):
-    """The file name a name field stands for, as the program opens it: the field up to its
-    first code 0, without the blanks before and after (blanks only: a tab or a CR stays part
-    of the name). "" for a blank field, which the program takes from its command line or the
-    console instead."""
+    """The file name a name field stands for, as the program opens it.
+
+    Parameters
+    ----------
+    field : str
+        The name field as the parameter file holds it.
+
+    Returns
+    -------
+    str
+        The field up to its first code 0, without the blanks before and after (blanks only: a
+        tab or a CR stays part of the name). "" for a blank field, which the program takes from
+        its command line or the console instead.
+    """
     return field.split("\0", 1)[0].strip(" ")
 
 
 def history_name(number):
-    """The name of history file `number` (1, 2, ...): "1i" ... "999i", then "***i"."""
+    """The name of a history file: "1i" ... "999i", then "***i".
+
+    Parameters
+    ----------
+    number : int
+        The file's number, 1, 2, ...
+
+    Returns
+    -------
+    str
+
+    Raises
+    ------
+    ValueError
+        For a number below 1.
+    """
     if number < 1:
         raise ValueError("history files are numbered from 1, not %d" % number)
     return "%di" % number if number <= HISTORY_NUMBERED else HISTORY_OVERFLOW
 
 
 def is_history_name(name):
-    """True for a name the program gives a history file."""
+    """Whether the program gives a history file this name.
+
+    Parameters
+    ----------
+    name : str
+        A file name.
+
+    Returns
+    -------
+    bool
+    """
     return name == HISTORY_OVERFLOW or _HISTORY_NAME.fullmatch(name) is not None
 
 
 def is_program_name(name):
-    """True for a name the program itself reads or writes (a fixed name or a history file's),
-    which no input or initial-state file of the user's may take."""
+    """Whether the program itself reads or writes a file of this name.
+
+    A fixed name or a history file's, which no input or initial-state file of the user's may take.
+
+    Parameters
+    ----------
+    name : str
+        A file name.
+
+    Returns
+    -------
+    bool
+    """
     return name in FIXED_NAMES or is_history_name(name)
 
 
@@ -95,8 +147,26 @@ def _text_lines(path):
 
 
 def numbers_of_line(path, number, line):
-    """The numbers of line `number` of the file `path` as floats, or a RunFileError naming
-    the file, the line and the first text that is no number."""
+    """The numbers of one line of a file of numbers.
+
+    Parameters
+    ----------
+    path : str
+        The file, for the message.
+    number : int
+        The line's number, 1-based, for the message.
+    line : str
+        The line without its line end.
+
+    Returns
+    -------
+    list of float
+
+    Raises
+    ------
+    RunFileError
+        Naming the file, the line and the first text that is no number.
+    """
     if _NUMBERS_LINE.fullmatch(line) is None:
         bad = next((t for t in line.split() if _NUMBER_TOKEN.fullmatch(t) is None), line.strip())
         raise RunFileError("%s, line %d: expected numbers separated by blanks, found %r"
@@ -111,9 +181,19 @@ def numbers_of_line(path, number, line):
 
 
 class History:
-    """The refinement's convergence history of a run: iterations (float64, 1, 2, ...) and
-    changes (float64, the mean relative change of each), and files, the number of history
-    files they came from."""
+    """The refinement's convergence history of a run.
+
+    Made by :func:`read_history`; the attributes are the parameters.
+
+    Parameters
+    ----------
+    iterations : numpy.ndarray
+        float64, 1, 2, ...: the iterations.
+    changes : numpy.ndarray
+        float64: the mean relative change of each.
+    files : int
+        The number of history files they came from.
+    """
 
     def __init__(self, iterations, changes, files):
         self.iterations = iterations
@@ -124,19 +204,41 @@ class History:
         return self.iterations.shape[0]
 
     def last(self):
-        """(iterations, last change) of a run that made any, else None."""
+        """The last iteration and its change.
+
+        Returns
+        -------
+        tuple or None
+            (iterations, last change) of a run that made any, else None.
+        """
         if len(self) == 0:
             return None
         return int(self.iterations[-1]), float(self.changes[-1])
 
 
 def read_history(directory):
-    """The convergence history of the run in `directory`, from its files 1i, 2i, ... Every
-    file but the last of a run holds HISTORY_CHUNK records, so the history ends at the first
-    shorter file (a later one is left over from an earlier run) or the first missing number.
-    A record must be the next iteration's number and its change: anything else is a
-    RunFileError naming the file and the line. Numbered files only: the "***i" of a run of
-    more than 999 files is rewritten by each of them, so it ends the history read."""
+    """The convergence history of a run, from its files 1i, 2i, ...
+
+    Every file but the last of a run holds HISTORY_CHUNK records, so the history ends at the
+    first shorter file (a later one is left over from an earlier run) or the first missing
+    number. Numbered files only: the "***i" of a run of more than 999 files is rewritten by
+    each of them, so it ends the history read.
+
+    Parameters
+    ----------
+    directory : path-like
+        The run's folder.
+
+    Returns
+    -------
+    History
+
+    Raises
+    ------
+    RunFileError
+        A record that is not the next iteration's number and its change, naming the file and
+        the line.
+    """
     iterations, changes = [], []
     count = 0
     for file_number in range(1, HISTORY_NUMBERED + 1):
@@ -162,10 +264,26 @@ def read_history(directory):
 
 
 def state_file_name(directory):
-    """The initial-state file name that the parameter file of `directory` gives (line 16,
-    trimmed as the program does). RunFileError (a ReadError) when the program could not read
-    that name, or when it is blank, so that the program took it from its command line or the
-    console; ParameterFileError when there is no parameter file to read."""
+    """The initial-state file name that the parameter file of a run folder gives.
+
+    Parameters
+    ----------
+    directory : path-like
+        The run's folder.
+
+    Returns
+    -------
+    str
+        Line 16 of its parameter file, trimmed as the program does.
+
+    Raises
+    ------
+    RunFileError
+        A ReadError, when the program could not read that name, or when it is blank, so that
+        the program took it from its command line or the console.
+    ParameterFileError
+        When there is no parameter file to read.
+    """
     from ._parameters import read_parameters  # the native module, loaded on first use only
     path = os.path.join(directory, PARAMETER_FILE)
     try:
@@ -186,8 +304,18 @@ def state_file_name(directory):
 
 
 def written_state_name(names):
-    """The initial-state file among the names of the files a run wrote: the one that is no
-    name of the program's own, whatever its name came from (the parameter file, the command
-    line or the console). None when there is none."""
+    """The initial-state file among the names of the files a run wrote.
+
+    Parameters
+    ----------
+    names : iterable of str
+        The names of the files written.
+
+    Returns
+    -------
+    str or None
+        The one that is no name of the program's own, whatever its name came from (the
+        parameter file, the command line or the console); None when there is none.
+    """
     others = sorted(n for n in names if not is_program_name(n))
     return others[0] if others else None

@@ -51,39 +51,80 @@ struct BalanceOptions {
   std::size_t block = balance_block;                 // bodies per block, at least 1 (tests vary it)
 };
 
+// The fields of the results below, each listed once with its unit and its
+// meaning: X(type, field, unit, doc). Unit "" for a count, an index or a
+// record, "1" for a ratio; the Python binding and its docstrings are made
+// from these lists. All values are in the state's code units (G = 1).
+
 // The body whose residual is largest in magnitude (the first one on a tie; a
 // NaN is larger than any number), its signed residual and its ring.
+#define TEMBRIX_WORST_BODY_FIELDS(X)                                                                   \
+  X(double, value, "1", "Its signed relative residual.")                                             \
+  X(std::size_t, body, "", "Its index in file order, 0-based (the central body is 0).")             \
+  X(std::size_t, ring, "", "Its ring, 1-based; 0 for the central body and when the rings are not known.")
+
+// One ring's row: the distance of its first body from the axis and the worst
+// residuals among its bodies.
+#define TEMBRIX_RING_BALANCE_ROW_FIELDS(X)                                                            \
+  X(double, radius, "code length", "The distance of the ring's first body from the rotation axis.") \
+  X(WorstBody, radial, "", "The largest radial residual of the ring's bodies in magnitude.")        \
+  X(WorstBody, tangential, "", "The largest tangential residual of the ring's bodies in magnitude.")
+
+// The whole state's figures and records (ints, reals, WorstBody, rows).
+#define TEMBRIX_BALANCE_SCALARS(X)                                                                              \
+  X(std::size_t, rings, "", "The number of rings; 0 when not known (no ring count given).")                    \
+  X(std::size_t, bodies_per_ring, "", "The bodies of each ring; 0 when not known.")                           \
+  X(double, rate, "radian / code time", "The angular rate of the rotation, ``|L| / I``.")                         \
+  X(double, kinetic, "code energy",                                                                             \
+    "The kinetic energy ``K = 1/2 sum m |v - V|^2``, V the barycentre's velocity (its rest frame).")              \
+  X(double, potential, "code energy", "The potential energy ``W = -1/2 sum over i != j of m_i m_j / r_ij``.")     \
+  X(double, virial_ratio, "1", "``2K / |W|``: 1 when every radial balance is exact.")                              \
+  X(WorstBody, worst_radial, "", "The largest radial residual in magnitude, with its body and ring.")         \
+  X(WorstBody, worst_tangential, "", "The largest tangential residual in magnitude, with its body and ring.") \
+  X(std::vector<RingBalanceRow>, per_ring, "",                                                                 \
+    "Per ring, ring k at index k - 1: (radius of its first body, worst radial WorstBody, worst tangential "     \
+    "WorstBody); empty when the rings are not known.")
+
+// The whole state's points and directions, each a tuple (x, y, z).
+#define TEMBRIX_BALANCE_POINTS(X)                                   \
+  X(centre, "code length", "The barycentre.")                       \
+  X(axis, "1", "The unit vector of the rotation axis, along the total angular momentum.")
+
+// The per-body figures, index i for body i in file order, and the angular
+// momentum: numpy arrays.
+#define TEMBRIX_BALANCE_ARRAYS(X)                                                                                \
+  X(std::vector<double>, distance, "code length", "Shape (N,): each body's distance from the rotation axis.")   \
+  X(std::vector<double>, radial, "1",                                                                            \
+    "Shape (N,): each body's radial residual, (inward pull - centripetal acceleration) over the centripetal "     \
+    "acceleration ``rate**2 * max(distance, inner)``, inner the least distance from the axis of any body but the "   \
+    "first.")                                                                                                     \
+  X(std::vector<double>, tangential, "1",                                                                       \
+    "Shape (N,): each body's pull along its direction of motion over the same scale.")                          \
+  X(Triple, angular_momentum, "code angular momentum",                                         \
+    "Shape (3,): the total angular momentum L about the barycentre, in its rest frame.")
+
+// x, y, z in the state's frame.
+using Triple = std::array<double, 3>;
+
+#define TEMBRIX_BALANCE_MEMBER(type, field, unit, doc) type field{};
+
 struct WorstBody {
-  double value = 0.0;     // signed relative residual
-  std::size_t body = 0;   // 0-based index in file order
-  std::size_t ring = 0;   // 1-based ring, 0 for the central body (and when rings are unknown)
+  TEMBRIX_WORST_BODY_FIELDS(TEMBRIX_BALANCE_MEMBER)
 };
 
-// One ring's row: the distance of its first body from the axis and the
-// worst residuals among its bodies.
 struct RingBalanceRow {
-  double radius = 0.0;  // code lengths
-  WorstBody radial;
-  WorstBody tangential;
+  TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_BALANCE_MEMBER)
 };
 
 struct BalanceResult {
-  std::size_t rings = 0;            // number of rings; 0 when not known (no ring count given)
-  std::size_t bodies_per_ring = 0;  // 0 when not known
-  std::array<double, 3> centre{};   // barycentre, code lengths
-  std::array<double, 3> axis{};     // unit vector along the angular momentum
-  double rate = 0.0;                // angular rate, radians per code time unit
-  std::array<double, 3> angular_momentum{};  // about the barycentre, in its rest frame, code units
-  double kinetic = 0.0;             // K = 1/2 sum m |v - V|^2, V the barycentre's velocity
-  double potential = 0.0;           // W = -1/2 sum over i != j of m_i m_j / r_ij
-  double virial_ratio = 0.0;        // 2K / |W|
-  std::vector<double> distance;     // per body: distance from the axis, code lengths
-  std::vector<double> radial;       // per body: relative radial residual (see above)
-  std::vector<double> tangential;   // per body: relative tangential residual
-  WorstBody worst_radial;
-  WorstBody worst_tangential;
-  std::vector<RingBalanceRow> per_ring;  // ring k at index k - 1; empty when rings are unknown
+  TEMBRIX_BALANCE_SCALARS(TEMBRIX_BALANCE_MEMBER)
+#define TEMBRIX_BALANCE_POINT_MEMBER(field, unit, doc) Triple field{};
+  TEMBRIX_BALANCE_POINTS(TEMBRIX_BALANCE_POINT_MEMBER)
+#undef TEMBRIX_BALANCE_POINT_MEMBER
+  TEMBRIX_BALANCE_ARRAYS(TEMBRIX_BALANCE_MEMBER)
 };
+
+#undef TEMBRIX_BALANCE_MEMBER
 
 // The balance of every body of `state`, whose bodies after the first form
 // `rings` rings of equal size (0: not known; the residuals are the same, only

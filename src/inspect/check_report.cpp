@@ -36,11 +36,11 @@ std::string check_report(const CheckResult& r, const std::string& state_name, co
   out += format("\n  %-16s  %8s  %-13s  within %.1e\n", "check", "worst", "where", tolerance);
   std::string failed;
   for (const CheckLine& c : r.checks) {
-    out += format("  %-16s  %8.2e  %-13s  %s\n", c.name.c_str(), c.worst, c.where.c_str(), c.holds ? "yes" : "NO");
+    out += format("  %-16s  %8.2e  %-13s  %s\n", c.name.c_str(), c.value, c.where.c_str(), c.holds ? "yes" : "NO");
     if (!c.holds) failed += (failed.empty() ? "" : ", ") + c.name;
   }
   const CheckLine& balance = r.checks.front();
-  out += format("\nworst residual %.2e at %s\n", balance.worst, balance.where.c_str());
+  out += format("\nworst residual %.2e at %s\n", balance.value, balance.where.c_str());
   out += failed.empty() ? "all checks hold\n" : "FAILED: " + failed + "\n";
   return out;
 }

@@ -23,34 +23,61 @@ struct CheckOptions {
   unsigned threads = 0;     // 0: every core
 };
 
+// The fields of the results below, each listed once with its unit and its
+// meaning: X(type, field, unit, doc). Unit "" for a count, a name or a flag,
+// "1" for a ratio; the Python binding and its docstrings are made from these
+// lists. All values are in the state's code units (G = 1).
+
 // One ring's first body: its distance from the rotation axis, its mass, and
-// the relative residual (inward pull - centripetal) / centripetal.
-struct RingBalance {
-  double radius = 0.0;
-  double body_mass = 0.0;
-  double residual = 0.0;
-};
+// its relative residual.
+#define TEMBRIX_RING_BALANCE_FIELDS(X)                                                                  \
+  X(double, radius, "code length", "The distance of the ring's first body from the rotation axis.") \
+  X(double, body_mass, "code mass", "The mass of each body of the ring, from the ring table.")      \
+  X(double, residual, "1", "(inward pull - centripetal acceleration) / centripetal acceleration.")
 
 // One check over the whole state: its worst relative deviation, where that
-// is (a ring or body number, 1-based; 0 for a check of totals) and whether it
-// stays within the tolerance.
+// is and whether it stays within the tolerance.
+#define TEMBRIX_CHECK_LINE_FIELDS(X)                                                                      \
+  X(std::string, name, "", "The check: \"balance\", \"rigid rotation\", \"ring plane\", ...")          \
+  X(double, value, "1", "Its worst relative deviation.")                                              \
+  X(std::string, where, "", "Where that is: \"ring 3\", \"body 121\", or \"\" for a check of totals.") \
+  X(bool, holds, "", "Whether the deviation stays within the tolerance (a NaN never does).")
+
+// The whole state's figures and checks.
+#define TEMBRIX_CHECK_SCALARS(X)                                                                              \
+  X(std::size_t, rings, "", "The number of rings, from the ring table.")                                     \
+  X(std::size_t, bodies_per_ring, "", "The bodies of each ring.")                                           \
+  X(double, rate, "radian / code time", "The angular rate of the rotation, ``|L| / I``.")                       \
+  X(std::vector<RingBalance>, balance, "",                                                                   \
+    "Per ring, ring k at index k - 1: (radius, body mass, relative residual) of its first body.")          \
+  X(std::vector<CheckLine>, checks, "",                                                                      \
+    "Every check, in the report's order: balance, rigid rotation, ring plane, ring masses, ring radii, "     \
+    "centre of mass, momentum, angular momentum, total mass.")
+
+// The whole state's directions, each a tuple (x, y, z).
+#define TEMBRIX_CHECK_POINTS(X) \
+  X(axis, "1", "The unit vector of the rotation axis, along the total angular momentum.")
+
+#define TEMBRIX_CHECK_MEMBER(type, field, unit, doc) type field{};
+
+struct RingBalance {
+  TEMBRIX_RING_BALANCE_FIELDS(TEMBRIX_CHECK_MEMBER)
+};
+
 struct CheckLine {
-  std::string name;
-  double worst = 0.0;
-  std::string where;
-  bool holds = false;
+  TEMBRIX_CHECK_LINE_FIELDS(TEMBRIX_CHECK_MEMBER)
 };
 
 struct CheckResult {
-  std::size_t rings = 0;
-  std::size_t bodies_per_ring = 0;
-  std::array<double, 3> axis{};  // unit vector of the rotation axis
-  double rate = 0.0;             // angular rate, radians per code time unit
-  std::vector<RingBalance> balance;  // ring k at index k - 1
-  std::vector<CheckLine> checks;     // balance, rigid rotation, ring plane, ring masses, ring
-                                     // radii, centre of mass, momentum, angular momentum, total mass
+  TEMBRIX_CHECK_SCALARS(TEMBRIX_CHECK_MEMBER)
+#define TEMBRIX_CHECK_POINT_MEMBER(field, unit, doc) std::array<double, 3> field{};
+  TEMBRIX_CHECK_POINTS(TEMBRIX_CHECK_POINT_MEMBER)
+#undef TEMBRIX_CHECK_POINT_MEMBER
+  // Every check holds.
   bool holds() const;
 };
+
+#undef TEMBRIX_CHECK_MEMBER
 
 // Checks `state` against the ring table `rings` (the table's radii in metres
 // and body masses in kilograms, turned into code units with the trailer's

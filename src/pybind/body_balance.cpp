@@ -3,14 +3,15 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include "inspect/balance_report.h"
 #include "inspect/body_balance.h"
 #include "pybind/bindings.h"
+#include "pybind/fields.h"
 #include "pybind/interruptible.h"
 
 namespace tembrix::pybind {
@@ -19,10 +20,9 @@ namespace py = pybind11;
 
 namespace {
 
-py::tuple worst(const inspect::WorstBody& w) { return py::make_tuple(w.value, w.body, w.ring); }
-
-py::dict balance(const std::shared_ptr<statefile::InitialState>& state, std::size_t rings, unsigned threads,
-                 double tolerance, const std::string& state_name, const std::string& rings_name, bool per_ring) {
+// The result, whether it holds and the report text, as (BalanceResult, holds, report).
+py::tuple balance(const std::shared_ptr<statefile::InitialState>& state, std::size_t rings, unsigned threads,
+                  double tolerance, const std::string& state_name, const std::string& rings_name, bool per_ring) {
   inspect::BalanceOptions options;
   options.threads = threads;
   inspect::BalanceResult r;
@@ -35,39 +35,42 @@ py::dict balance(const std::shared_ptr<statefile::InitialState>& state, std::siz
     report = inspect::balance_report(r, state_name, rings_name, tolerance, per_ring);
     holds = inspect::balance_holds(r, tolerance);
   });
-  py::dict d;
-  d["rings"] = r.rings;
-  d["bodies_per_ring"] = r.bodies_per_ring;
-  d["centre"] = r.centre;
-  d["axis"] = r.axis;
-  d["rate"] = r.rate;
-  d["angular_momentum"] = r.angular_momentum;
-  d["kinetic"] = r.kinetic;
-  d["potential"] = r.potential;
-  d["virial_ratio"] = r.virial_ratio;
-  // numpy copies of the per-body figures.
-  const auto n = static_cast<py::ssize_t>(r.radial.size());
-  d["distance"] = py::array_t<double>(n, r.distance.data());
-  d["radial"] = py::array_t<double>(n, r.radial.data());
-  d["tangential"] = py::array_t<double>(n, r.tangential.data());
-  d["worst_radial"] = worst(r.worst_radial);
-  d["worst_tangential"] = worst(r.worst_tangential);
-  py::list rows;
-  for (const inspect::RingBalanceRow& row : r.per_ring) {
-    rows.append(py::make_tuple(row.radius, worst(row.radial), worst(row.tangential)));
+  return py::make_tuple(std::move(r), holds, report);
+}
+
+// WorstBody, RingBalanceRow and BalanceResult, every field from their lists
+// in inspect/body_balance.h; a RingBalanceRow also reads as the tuple
+// (radius, radial, tangential).
+void bind_results(py::module_& m) {
+  {
+    using Struct = inspect::WorstBody;
+    py::class_<Struct> cls(m, "WorstBody", "The body whose residual is largest in magnitude.");
+    TEMBRIX_WORST_BODY_FIELDS(TEMBRIX_PY_FIELD)
   }
-  d["per_ring"] = rows;
-  d["holds"] = holds;
-  d["report"] = report;
-  return d;
+  {
+    using Struct = inspect::RingBalanceRow;
+    py::class_<Struct> cls(m, "RingBalanceRow", "One ring's row of the balance.");
+    TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_PY_FIELD)
+    def_tuple_protocol(cls, [](const Struct& row) {
+      py::list items;
+      TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_PY_ITEM)
+      return py::tuple(items);
+    });
+  }
+  using Struct = inspect::BalanceResult;
+  py::class_<Struct> cls(m, "BalanceResult", "The balance of every body of a state and the figures of the whole state.");
+  TEMBRIX_BALANCE_SCALARS(TEMBRIX_PY_FIELD)
+  TEMBRIX_BALANCE_POINTS(TEMBRIX_PY_POINT)
+  TEMBRIX_BALANCE_ARRAYS(TEMBRIX_PY_ARRAY)
 }
 
 }  // namespace
 
 void bind_body_balance(py::module_& m) {
+  bind_results(m);
   m.def("balance_state", &balance, py::arg("state"), py::arg("rings"), py::arg("threads"), py::arg("tolerance"),
         py::arg("state_name"), py::arg("rings_name"), py::arg("per_ring"),
-        "The balance of tembrix2-inspect balance: a dict of the result and the report text.");
+        "The balance of tembrix2-inspect balance: (BalanceResult, holds, report text).");
 }
 
 }  // namespace tembrix::pybind

@@ -18,6 +18,7 @@
 #include "params/parameter_writer.h"
 #include "params/total_request.h"
 #include "pybind/bindings.h"
+#include "pybind/fields.h"
 #include "pybind/interruptible.h"
 #include "solve/run_outcome.h"
 #include "solve/scan_cases.h"
@@ -139,13 +140,6 @@ py::dict solve_batch(const std::vector<Settings>& cases, const File& file, const
     table[py::str(columns[c].name)] = array;
   }
   return table;
-}
-
-// "<doc> Unit: <unit>." as the docstring of a bound field.
-std::string field_doc(const char* doc, const char* unit) {
-  std::string text = doc;
-  if (*unit != '\0') text += std::string(" Unit: ") + unit + ".";
-  return text;
 }
 
 void bind_solution(py::module_& m) {

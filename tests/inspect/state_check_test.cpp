@@ -105,7 +105,7 @@ TEST(StateCheck, AgreesWithThePlainModelAndDoesNotDependOnThreadsAcrossTheChunkS
     const inspect::CheckResult first = inspect::check_state(s, ring_table(s), one);
     EXPECT_TRUE(first.holds()) << n;
     EXPECT_NEAR(first.balance[0].residual, static_cast<double>(p.residual), 1e-14) << n;
-    EXPECT_NEAR(first.checks[8].worst, static_cast<double>(std::fabs(p.mass - 1)), 1e-15) << n;
+    EXPECT_NEAR(first.checks[8].value, static_cast<double>(std::fabs(p.mass - 1)), 1e-15) << n;
     for (unsigned threads : {2u, 3u, 8u}) {
       inspect::CheckOptions many;
       many.threads = threads;
@@ -113,7 +113,7 @@ TEST(StateCheck, AgreesWithThePlainModelAndDoesNotDependOnThreadsAcrossTheChunkS
       EXPECT_TRUE(same_bits(r.rate, first.rate)) << n << " " << threads;
       EXPECT_TRUE(same_bits(r.balance[0].residual, first.balance[0].residual)) << n << " " << threads;
       for (std::size_t c = 0; c < r.checks.size(); ++c) {
-        EXPECT_TRUE(same_bits(r.checks[c].worst, first.checks[c].worst)) << r.checks[c].name << " " << n;
+        EXPECT_TRUE(same_bits(r.checks[c].value, first.checks[c].value)) << r.checks[c].name << " " << n;
         EXPECT_EQ(r.checks[c].where, first.checks[c].where) << r.checks[c].name << " " << n;
       }
     }

@@ -35,7 +35,22 @@ MAX_CASES_HELP = ("refuse a description of more cases than N, before anything is
 
 
 def positive_count(text):
-    """An integer of at least 1, for argparse."""
+    """An integer of at least 1, for argparse.
+
+    Parameters
+    ----------
+    text : str
+        The argument as given.
+
+    Returns
+    -------
+    int
+
+    Raises
+    ------
+    argparse.ArgumentTypeError
+        For anything else.
+    """
     try:
         value = int(text)
     except ValueError:
@@ -46,7 +61,12 @@ def positive_count(text):
 
 
 def parser():
-    """The command line's parser."""
+    """The command line's parser.
+
+    Returns
+    -------
+    argparse.ArgumentParser
+    """
     p = argparse.ArgumentParser(prog="tembrix2-sweep",
                                 description="plan, run, resume and summarise many runs of tembrix2",
                                 epilog=__doc__.split("\n\n", 1)[1].strip(),
@@ -107,7 +127,22 @@ def parser():
 
 
 def run_local(sweep, jobs, keep):
-    """Runs the pending cases here, jobs at a time; the exit status."""
+    """Runs the pending cases here, jobs at a time; the exit status.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    jobs : int
+        Cases run at once.
+    keep : str
+        What --keep keeps of each case's files.
+
+    Returns
+    -------
+    int
+        The exit status.
+    """
     pending = sweep.pending()
     total = len(sweep.cases)
     progress = Progress(total, total - len(pending))
@@ -117,7 +152,18 @@ def run_local(sweep, jobs, keep):
 
 
 def main(argv=None):
-    """Runs the command line argv (default: sys.argv[1:]); returns the exit status."""
+    """Runs the command line argv (default: sys.argv[1:]); returns the exit status.
+
+    Parameters
+    ----------
+    argv : list of str or None
+        The arguments; None takes sys.argv[1:].
+
+    Returns
+    -------
+    int
+        The exit status.
+    """
     args = parser().parse_args(argv)
     try:
         if args.command == "scan":
@@ -173,7 +219,17 @@ def main(argv=None):
 
 def one_line(error):
     """An OSError as one line: the file (and the second file of a rename) and the
-    reason."""
+    reason.
+
+    Parameters
+    ----------
+    error : OSError
+        The error.
+
+    Returns
+    -------
+    str
+    """
     reason = error.strerror or str(error)
     files = [f for f in (error.filename, error.filename2) if f is not None]
     if not files:

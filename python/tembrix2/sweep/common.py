@@ -17,7 +17,17 @@ class SweepError(Exception):
 
 
 def first_line(text):
-    """The first line of text that is not blank, stripped ("" when there is none)."""
+    """The first line of text that is not blank, stripped ("" when there is none).
+
+    Parameters
+    ----------
+    text : str
+        The text.
+
+    Returns
+    -------
+    str
+    """
     for line in str(text).splitlines():
         if line.strip():
             return line.strip()
@@ -25,7 +35,17 @@ def first_line(text):
 
 
 def text_of(value):
-    """A value for cases.csv and summary.csv: reals in shortest round-trip form."""
+    """A value for cases.csv and summary.csv: reals in shortest round-trip form.
+
+    Parameters
+    ----------
+    value : int, float or str
+        The value.
+
+    Returns
+    -------
+    str
+    """
     if isinstance(value, float):
         return repr(value)
     return str(value)
@@ -33,12 +53,23 @@ def text_of(value):
 
 def usable_cpus():
     """The CPUs this process may run on (its affinity mask, as taskset or a batch system
-    set it), not the machine's core count."""
+    set it), not the machine's core count.
+
+    Returns
+    -------
+    int
+    """
     return len(os.sched_getaffinity(0)) or 1
 
 
 def fsync_folder(path):
-    """Flushes a folder's entries (names created, renamed or removed in it) to disk."""
+    """Flushes a folder's entries (names created, renamed or removed in it) to disk.
+
+    Parameters
+    ----------
+    path : str
+        The folder.
+    """
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
     try:
         os.fsync(fd)
@@ -52,7 +83,13 @@ _LIBC = ctypes.CDLL(None, use_errno=True)
 def flush_file_system(path):
     """Flushes everything written to the file system that holds path to disk, in one
     syncfs(2): the data and names of many files for the price of one journal commit.
-    OSError with the path when the kernel reports a write that did not reach the disk."""
+    OSError with the path when the kernel reports a write that did not reach the disk.
+
+    Parameters
+    ----------
+    path : str
+        A file or folder on that file system.
+    """
     fd = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
     try:
         if _LIBC.syncfs(fd) != 0:
@@ -66,7 +103,15 @@ def write_atomically(path, text):
     """Writes text to path complete or not at all: a temporary name in the same folder
     (unique to this host, process and thread), flushed to disk, renamed, and the folder
     flushed, so that after a crash the path holds the old text or the whole new one.
-    OSError naming path (the temporary file removed) when any step fails."""
+    OSError naming path (the temporary file removed) when any step fails.
+
+    Parameters
+    ----------
+    path : str
+        The file.
+    text : str
+        Its new text.
+    """
     tmp = "%s.tmp-%s-%d-%d" % (path, socket.gethostname(), os.getpid(), threading.get_ident())
     try:
         with open(tmp, "w") as f:

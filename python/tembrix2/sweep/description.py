@@ -26,7 +26,18 @@ MAX_CASES = 100_000
 
 def key_lines(text):
     """Maps (table, key) to the line number (1-based) where the key is set, for the
-    top-level keys and the keys of one level of tables ([axes] or axes.name = ...)."""
+    top-level keys and the keys of one level of tables ([axes] or axes.name = ...).
+
+    Parameters
+    ----------
+    text : str
+        The description's TOML text.
+
+    Returns
+    -------
+    dict
+        (table, key) -> line; table "" for a top-level key.
+    """
     lines = {}
     table = ""
     for number, line in enumerate(text.splitlines(), start=1):
@@ -47,18 +58,49 @@ def key_lines(text):
 
 
 def parameter_values(path):
-    """The 17 values of a parameter file by name, as the program reads them."""
+    """The 17 values of a parameter file by name, as the program reads them.
+
+    Parameters
+    ----------
+    path : str
+        The parameter file.
+
+    Returns
+    -------
+    dict
+        Name -> value.
+    """
     return dict(read_parameters(path).values)
 
 
 def as_recorded(value):
     """A value as the sweep records it: as the program reads it, a name as the program
-    opens it (trimmed of the blanks that fill its 12 characters)."""
+    opens it (trimmed of the blanks that fill its 12 characters).
+
+    Parameters
+    ----------
+    value : int, float or str
+        A parameter's value.
+
+    Returns
+    -------
+    int, float or str
+    """
     return trim_name(value) if isinstance(value, str) else value
 
 
 def kind_of(value):
-    """"name", "integer" or "real": what a parameter's value is."""
+    """"name", "integer" or "real": what a parameter's value is.
+
+    Parameters
+    ----------
+    value : int, float or str
+        The value.
+
+    Returns
+    -------
+    str
+    """
     if isinstance(value, str):
         return "name"
     if isinstance(value, int):
@@ -68,7 +110,17 @@ def kind_of(value):
 
 def name_problem(field):
     """Why a name field cannot name a case's input or output (a case's files stay in its
-    folder, and the program's own files are not to be read or overwritten), or None."""
+    folder, and the program's own files are not to be read or overwritten), or None.
+
+    Parameters
+    ----------
+    field : str
+        The name field's value.
+
+    Returns
+    -------
+    str or None
+    """
     if "\0" in field:
         return "holds a NUL character"
     name = trim_name(field)
@@ -116,18 +168,54 @@ class Description:
         self._read(data)
 
     def where(self, table, key):
-        """'FILE, line N: key 'K'' (or without the line when it is not known)."""
+        """'FILE, line N: key 'K'' (or without the line when it is not known).
+
+        Parameters
+        ----------
+        table : str
+            The table of the key ("" for a top-level key).
+        key : str
+            The key.
+
+        Returns
+        -------
+        str
+        """
         line = self.lines.get((table, key))
         shown = "%s.%s" % (table, key) if table else key
         return ("%s, line %d: key '%s'" % (self.name, line, shown) if line
                 else "%s: key '%s'" % (self.name, shown))
 
     def error(self, table, key, message):
-        """The SweepError for a key of the description."""
+        """The SweepError for a key of the description.
+
+        Parameters
+        ----------
+        table, key : str
+            The key and its table, as for :meth:`where`.
+        message : str
+            What is wrong with it.
+
+        Returns
+        -------
+        SweepError
+        """
         return SweepError("%s: %s" % (self.where(table, key), message))
 
     def base_error(self, name, message):
-        """The SweepError for a value the base parameter file gives."""
+        """The SweepError for a value the base parameter file gives.
+
+        Parameters
+        ----------
+        name : str
+            The parameter.
+        message : str
+            What is wrong with its value.
+
+        Returns
+        -------
+        SweepError
+        """
         return SweepError("%s, line %d: key '%s': %s" % (self.base, self.base_lines[name], name,
                                                          message))
 
@@ -261,7 +349,21 @@ class Description:
 
 
 def spaced(lo, hi, steps, scale):
-    """steps values from lo to hi, both ends exactly, evenly spaced on the scale."""
+    """steps values from lo to hi, both ends exactly, evenly spaced on the scale.
+
+    Parameters
+    ----------
+    lo, hi : float
+        The first and the last value.
+    steps : int
+        The number of values, at least 1.
+    scale : str
+        "linear" or "log".
+
+    Returns
+    -------
+    list of float
+    """
     if steps == 1:
         return [lo]
     out = []
@@ -280,13 +382,35 @@ def spaced(lo, hi, steps, scale):
 
 
 def nearest_integer(v):
-    """The integer nearest to v, halves away from zero (2.5 -> 3, -2.5 -> -3)."""
+    """The integer nearest to v, halves away from zero (2.5 -> 3, -2.5 -> -3).
+
+    Parameters
+    ----------
+    v : float
+        The value.
+
+    Returns
+    -------
+    int
+    """
     if isinstance(v, int):
         return v
     return int(math.floor(abs(v) + 0.5)) * (1 if v >= 0 else -1)
 
 
 def closest(word, choices):
-    """' (did you mean 'X'?)' for the choice nearest to a misspelt word, else ""."""
+    """' (did you mean 'X'?)' for the choice nearest to a misspelt word, else "".
+
+    Parameters
+    ----------
+    word : str
+        The word given.
+    choices : iterable of str
+        The words it may have meant.
+
+    Returns
+    -------
+    str
+    """
     near = difflib.get_close_matches(word, list(choices), n=1)
     return " (did you mean '%s'?)" % near[0] if near else ""

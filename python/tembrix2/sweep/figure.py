@@ -23,7 +23,17 @@ WARNING_MARK = 14
 
 def draw_feasibility(axes, rows, path):
     """Draws the outcome of every case, one panel per combination of the axes beyond the
-    two with the most values, into the PNG file path (written complete or not at all)."""
+    two with the most values, into the PNG file path (written complete or not at all).
+
+    Parameters
+    ----------
+    axes : list of str
+        The names of the sweep's axes, in the order written.
+    rows : list of dict
+        One per case, as :func:`tembrix2.sweep.summary.summary_rows` makes them.
+    path : str
+        The PNG file.
+    """
     import matplotlib
     matplotlib.use("Agg")
     from matplotlib.figure import Figure
@@ -128,12 +138,33 @@ def draw_feasibility(axes, rows, path):
 
 
 def short(v):
-    """A value as a tick label: reals in 4 significant digits."""
+    """A value as a tick label: reals in 4 significant digits.
+
+    Parameters
+    ----------
+    v : int, float or str
+        The value.
+
+    Returns
+    -------
+    str
+    """
     return "%.4g" % v if isinstance(v, float) else str(v)
 
 
 def ticks(values):
-    """Tick positions and labels, at most about 12 of them."""
+    """Tick positions and labels, at most about 12 of them.
+
+    Parameters
+    ----------
+    values : list
+        The values of an axis.
+
+    Returns
+    -------
+    tuple
+        (positions, labels): the indices of the values ticked and their labels.
+    """
     step = max(1, math.ceil(len(values) / 12))
     positions = list(range(0, len(values), step))
     return positions, [short(values[i]) for i in positions]

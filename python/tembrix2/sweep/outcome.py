@@ -27,7 +27,17 @@ SIGNAL_HINTS = {
 
 
 def signal_detail(signum):
-    """'killed by SIGKILL: a memory limit or the OOM killer?' and the like."""
+    """'killed by SIGKILL: a memory limit or the OOM killer?' and the like.
+
+    Parameters
+    ----------
+    signum : int
+        The signal that ended the program.
+
+    Returns
+    -------
+    str
+    """
     try:
         name = signal.Signals(signum).name
     except ValueError:
@@ -37,14 +47,38 @@ def signal_detail(signum):
 
 
 def failed(detail, exit_status=""):
-    """The record of a case the sweep could not run to an outcome of the program."""
+    """The record of a case the sweep could not run to an outcome of the program.
+
+    Parameters
+    ----------
+    detail : str
+        Why.
+    exit_status : int or str
+        The program's exit status, "" when it did not run.
+
+    Returns
+    -------
+    dict
+    """
     return {"status": "failed", "exit": exit_status, "detail": detail, "mtot_kg": "",
             "iterations": "", "last_change": "", "check": "", "smallest_body_mass": None}
 
 
 def describe_run(folder, result):
     """The outcome record of a finished run of the program in folder (a tembrix2.Run
-    that ended by itself: exit status 0 or more)."""
+    that ended by itself: exit status 0 or more).
+
+    Parameters
+    ----------
+    folder : str
+        The case's folder.
+    result : tembrix2.Run
+        The run.
+
+    Returns
+    -------
+    dict
+    """
     status = result.outcome
     record = {"status": status, "exit": result.status,
               "console": result.console, "error": result.errors,
@@ -76,12 +110,32 @@ def describe_run(folder, result):
 def negative_mass_detail(error):
     """'body B (ring R), mass M (code units)' of a run that ended in a negative body
     mass (error: its NegativeMassError, or anything with body, ring and mass). Body 1 is
-    the central body, ring None."""
+    the central body, ring None.
+
+    Parameters
+    ----------
+    error : NegativeMassError
+        The run's error.
+
+    Returns
+    -------
+    str
+    """
     return "body %d (ring %s), mass %r (code units)" % (error.body, error.ring, error.mass)
 
 
 def check_verdict(result):
-    """'pass', or 'fail:' and the names of the checks that do not hold."""
+    """'pass', or 'fail:' and the names of the checks that do not hold.
+
+    Parameters
+    ----------
+    result : tembrix2.CheckResult
+        The state's checks.
+
+    Returns
+    -------
+    str
+    """
     if result.holds:
         return "pass"
     return "fail: " + ", ".join(c.name for c in result.checks if not c.holds)

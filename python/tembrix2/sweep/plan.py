@@ -21,14 +21,35 @@ STORE_FOLDERS = ("outcomes", "locks", "attempts", "slurm", "logs")
 
 
 def case_names(count):
-    """case-0001, case-0002, ...: at least four digits, as many as the count needs."""
+    """case-0001, case-0002, ...: at least four digits, as many as the count needs.
+
+    Parameters
+    ----------
+    count : int
+        The number of cases.
+
+    Returns
+    -------
+    list of str
+    """
     width = max(4, len(str(count)))
     return ["case-%0*d" % (width, i + 1) for i in range(count)]
 
 
 def combinations(description):
     """The cases' values in order: every combination (grid, the first axis slowest) or
-    the i-th value of every axis together (zip)."""
+    the i-th value of every axis together (zip).
+
+    Parameters
+    ----------
+    description : Description
+        The sweep's description.
+
+    Returns
+    -------
+    list of dict
+        Per case, axis name -> value.
+    """
     columns = [values for _, values, _ in description.axes]
     if description.combine == "zip":
         return list(zip(*columns))
@@ -36,7 +57,17 @@ def combinations(description):
 
 
 def input_files(values):
-    """The files besides Tembrix2.dat that a run with these values reads."""
+    """The files besides Tembrix2.dat that a run with these values reads.
+
+    Parameters
+    ----------
+    values : dict
+        The case's parameter values by name.
+
+    Returns
+    -------
+    list of str
+    """
     needed = []
     if values.get("iradf") == 1:
         name = trim_name(values.get("fradii") or "")
@@ -68,7 +99,22 @@ def plan(description_path, directory, max_cases=MAX_CASES):
     the way leaves .plan-tmp without .sweep/plan.json: `status` and `run` call that a
     plan cut short, and the next `plan` into the folder removes it. On an error what was
     written is removed again (and the folder, when this made it). A description of more
-    than max_cases cases is refused before anything is written."""
+    than max_cases cases is refused before anything is written.
+
+    Parameters
+    ----------
+    description_path : str
+        The sweep's TOML description.
+    directory : str
+        The sweep's folder.
+    max_cases : int
+        The most cases a plan takes.
+
+    Returns
+    -------
+    int
+        The number of cases.
+    """
     description = Description(description_path, max_cases)
     directory = os.path.abspath(directory)
     made = False
@@ -115,7 +161,13 @@ def plan(description_path, directory, max_cases=MAX_CASES):
 def remove_half_plan(directory):
     """Removes a plan cut short from directory (its .plan-tmp and what was moved out of
     it). SweepError when another plan is writing there now, or when the folder holds
-    files no plan writes (then nothing is removed)."""
+    files no plan writes (then nothing is removed).
+
+    Parameters
+    ----------
+    directory : str
+        The sweep's folder.
+    """
     tmp = os.path.join(directory, PLAN_TMP)
     lock = take_lock(os.path.join(tmp, PLAN_LOCK))
     if lock is None:
@@ -154,7 +206,15 @@ def _move_into_place(tmp, directory):
 def disk_takes(path, like):
     """Writes the bytes of the file like to path and removes it again: an OSError (a full
     or read-only disk, a quota) when the disk cannot take a file of that size there. Asked
-    when writing a parameter file failed, to tell the disk's failure from the value's."""
+    when writing a parameter file failed, to tell the disk's failure from the value's.
+
+    Parameters
+    ----------
+    path : str
+        Where to try.
+    like : str
+        The file whose size to try.
+    """
     with open(like, "rb") as f:
         data = f.read()
     try:

@@ -45,7 +45,21 @@ def start_program(sweep, case, lock):
     standard input) with the case's lock, so that the lock holds while the program runs;
     the program is killed when this process ends, however it ends (even by SIGKILL), so
     the lock goes with it and the next run can start the case at once. Returns its
-    tembrix2.Run."""
+    tembrix2.Run.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    lock : CaseLock
+        The case's lock.
+
+    Returns
+    -------
+    tembrix2.Run
+    """
     folder = sweep.path(case)
     command = [find_program()]
     wrapper, set_up = dies_with_this_process()
@@ -68,7 +82,13 @@ def dies_with_this_process():
     restarts its threads around every fork, some 10 ms a case. (setpriv cannot see that
     the parent ended in the instant before its request; a kill in that instant leaves
     one program to end by itself.) Without a setpriv that knows --pdeathsig, the
-    preexec_fn asks for it, and closes that instant too."""
+    preexec_fn asks for it, and closes that instant too.
+
+    Returns
+    -------
+    tuple
+        (list of str, callable or None).
+    """
     if not _SETPRIV:
         found = shutil.which("setpriv")
         works = False
@@ -96,7 +116,21 @@ def _dies_with(parent):
 
 
 def dropped_files(record, folder, keep):
-    """The names of the files of a run that --keep does not keep."""
+    """The names of the files of a run that --keep does not keep.
+
+    Parameters
+    ----------
+    record : dict
+        The case's outcome record.
+    folder : str
+        The case's folder.
+    keep : str
+        What --keep keeps of each case's files once its outcome is recorded.
+
+    Returns
+    -------
+    list of str
+    """
     if keep == "all" or record["status"] == "failed":
         return []  # a failed case's folder stays as it is, to see what went wrong
     written = [n for n in os.listdir(folder) if n not in record["inputs"]]
@@ -110,7 +144,23 @@ def run_case(sweep, case, committer, keep="all"):
     outcome, staged, to committer, which records it and then releases the case's lock.
     Returns the outcome staged, or None when the case was skipped or this process is
     ending. StoreError when neither its outcome nor a failed one could be staged (the
-    case stays pending) or its lock could not be taken."""
+    case stays pending) or its lock could not be taken.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    committer : Committer
+        Records the outcome.
+    keep : str
+        What --keep keeps of each case's files once its outcome is recorded.
+
+    Returns
+    -------
+    dict or None
+    """
     lock = CaseLock(sweep, case)
     if not lock.acquire():
         return None
@@ -179,7 +229,15 @@ class Committer:
     costs a share of a flush instead of a flush of its own, whatever the disk's speed.
     A case counts as done (on_recorded, the progress line, the run's records) only once
     its group is on disk; until then it holds its lock, so no other run can start it,
-    and after a crash it has no outcome and runs again."""
+    and after a crash it has no outcome and runs again.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    on_recorded : callable
+        Called with each record once it is on disk.
+    """
 
     # Outcomes waiting at most, each holding its case's lock open: a worker waits for the
     # flush beyond this, so that a slow disk bounds the open descriptors (far below the
@@ -200,7 +258,23 @@ class Committer:
 
     def hand(self, case, record, dropped, lock):
         """Takes a staged outcome and the case's lock, to record and release. The
-        StoreError that stopped the recording, if one did (the lock is released)."""
+        StoreError that stopped the recording, if one did (the lock is released).
+
+        Parameters
+        ----------
+        case : str
+            The case's name.
+        record : dict
+            Its outcome record, staged.
+        dropped : list of str
+            The files --keep drops once the outcome is recorded.
+        lock : CaseLock
+            The case's lock, released once the outcome is recorded.
+
+        Returns
+        -------
+        StoreError or None
+        """
         with self.changed:
             while len(self.waiting) >= self.MOST_WAITING and self.error is None:
                 self.changed.wait()
@@ -247,7 +321,12 @@ class Committer:
 
     def close(self):
         """Records what is waiting and ends the recording; the StoreError that stopped
-        it, or None."""
+        it, or None.
+
+        Returns
+        -------
+        StoreError or None
+        """
         with self.changed:
             self.closed = True
             self.changed.notify_all()
@@ -257,7 +336,17 @@ class Committer:
 
 
 class Progress:
-    """One progress line on a terminal, plain lines in a log."""
+    """One progress line on a terminal, plain lines in a log.
+
+    Parameters
+    ----------
+    total : int
+        The cases of the run.
+    already : int
+        Those done before it started.
+    stream : file
+        Where the line goes.
+    """
 
     def __init__(self, total, already, stream=sys.stdout):
         self.total, self.done = total, already
@@ -269,7 +358,13 @@ class Progress:
         self.lock = threading.Lock()
 
     def update(self, record):
-        """Counts one more finished case and shows it."""
+        """Counts one more finished case and shows it.
+
+        Parameters
+        ----------
+        record : dict
+            The case's outcome record.
+        """
         with self.lock:
             self.done += 1
             self.ran += 1
@@ -296,14 +391,42 @@ class Progress:
 
 
 def clock(seconds):
-    """H:MM:SS."""
+    """H:MM:SS.
+
+    Parameters
+    ----------
+    seconds : float
+        A time.
+
+    Returns
+    -------
+    str
+    """
     seconds = int(round(seconds))
     return "%d:%02d:%02d" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
 
 
 def run_cases(sweep, cases, jobs, keep="all", progress=None):
     """Runs cases jobs at a time. Returns (the records this process ran and recorded, the
-    problems of the store that stopped it: one line each)."""
+    problems of the store that stopped it: one line each).
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    cases : list of str
+        The cases' names.
+    jobs : int
+        Cases run at once.
+    keep : str
+        What --keep keeps of each case's files once its outcome is recorded.
+    progress : Progress or None
+        The progress line.
+
+    Returns
+    -------
+    tuple
+    """
     records = []
     problems = []
     todo = list(cases)
@@ -348,7 +471,23 @@ def run_cases(sweep, cases, jobs, keep="all", progress=None):
 def report(sweep, given, ran=None, problems=()):
     """Prints what became of the cases a run was given (ran: how many this process ran,
     None when it does not know); returns the exit status: 0 when every one of them is
-    done with an outcome of the program, else 1."""
+    done with an outcome of the program, else 1.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    given : list of str
+        The cases the run was given.
+    ran : int or None
+        How many this process ran.
+    problems : sequence of str
+        The problems of the store that stopped the run.
+
+    Returns
+    -------
+    int
+    """
     problems = list(problems)
     failed_cases, left, held = [], [], []
     for case in given:
@@ -397,7 +536,15 @@ def kill_children():
 def end_with_children(signum, frame):
     """On SIGTERM, SIGHUP or SIGINT during a run: ends the programs this process started
     before it ends itself, so that no run of a case goes on writing into its folder once
-    the case's lock is gone; the cases that were running have no outcome and run again."""
+    the case's lock is gone; the cases that were running have no outcome and run again.
+
+    Parameters
+    ----------
+    signum : int
+        The signal.
+    frame : frame or None
+        As the signal module passes it.
+    """
     ENDING.set()
     # A worker may be starting a program just as the signal comes: it is killed in the
     # next round. Once every worker has ended (each ends after its case, which ENDING

@@ -43,7 +43,26 @@ def scan_description(description_path, directory=None, threads=None, progress=Tr
     DIR/summary.csv and DIR/feasibility.png (DIR: directory, by default the description's
     folder, made when missing). Returns the number of cases. SweepError for a bad
     description (more than max_cases cases among them) or a value that no parameter file
-    holds; OSError when a file cannot be written."""
+    holds; OSError when a file cannot be written.
+
+    Parameters
+    ----------
+    description_path : str
+        The sweep's TOML description.
+    directory : str or None
+        The folder of the two files; None takes the description's.
+    threads : int or None
+        Threads to solve on; None takes every CPU this process may use.
+    progress : bool
+        Whether to show a progress line.
+    max_cases : int
+        The most cases a description may make.
+
+    Returns
+    -------
+    int
+        The number of cases.
+    """
     description = Description(description_path, max_cases)
     directory = os.path.abspath(directory or description.folder)
     try:

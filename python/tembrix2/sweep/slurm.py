@@ -14,18 +14,57 @@ from .runner import Progress, report, run_cases
 
 
 def package_path():
-    """The folder from which this process imported the tembrix2 package."""
+    """The folder from which this process imported the tembrix2 package.
+
+    Returns
+    -------
+    str
+    """
     return os.path.dirname(os.path.dirname(os.path.abspath(package_init)))
 
 
 def sbatch_quote(text):
     """text as one argument of an #SBATCH line: sbatch reads double quotes and backslash
-    escapes there (not single quotes)."""
+    escapes there (not single quotes).
+
+    Parameters
+    ----------
+    text : str
+        The argument.
+
+    Returns
+    -------
+    str
+    """
     return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
 
 
 def sbatch_script(sweep, listing, tasks, per_task, max_running, cpus, requeue, keep):
-    """The text of sweep.sbatch: one array of tasks, each running per_task cases."""
+    """The text of sweep.sbatch: one array of tasks, each running per_task cases.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    listing : str
+        The file that lists the array's cases.
+    tasks : int
+        The number of tasks.
+    per_task : int
+        Cases per task.
+    max_running : int
+        The most tasks running at once; 0 for no limit.
+    cpus : int
+        CPUs per task.
+    requeue : bool
+        Whether Slurm may requeue a task whose node failed.
+    keep : str
+        What --keep keeps of each case's files once its outcome is recorded.
+
+    Returns
+    -------
+    str
+    """
     throttle = "%%%d" % max_running if max_running else ""
     # %A and %a name the array and the task; a % of the folder's own path is doubled.
     logs = os.path.join(sweep.path(".sweep", "logs").replace("%", "%%"), "sweep-%A_%a.out")
@@ -49,7 +88,32 @@ def sbatch_script(sweep, listing, tasks, per_task, max_running, cpus, requeue, k
 
 def run_slurm(sweep, per_task, max_running, cpus, requeue, keep, sbatch_args, wait):
     """Submits the pending cases as one job array; with wait, waits for it and returns 1
-    unless it ended well with every case done."""
+    unless it ended well with every case done.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    per_task : int
+        Cases per task.
+    max_running : int
+        The most tasks running at once; 0 for no limit.
+    cpus : int
+        CPUs per task.
+    requeue : bool
+        Whether Slurm may requeue a task whose node failed.
+    keep : str
+        What --keep keeps of each case's files once its outcome is recorded.
+    sbatch_args : list of str
+        More arguments for sbatch.
+    wait : bool
+        Whether to wait for the array to end.
+
+    Returns
+    -------
+    int
+        The exit status.
+    """
     pending = sweep.pending()
     if not pending:
         print("no pending case")
@@ -85,7 +149,24 @@ def run_slurm(sweep, per_task, max_running, cpus, requeue, keep, sbatch_args, wa
 
 
 def run_task(sweep, listing, per_task, keep):
-    """One task of a job array: its share of the listed cases, one at a time."""
+    """One task of a job array: its share of the listed cases, one at a time.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    listing : str
+        The file that lists the array's cases.
+    per_task : int
+        Cases per task.
+    keep : str
+        What --keep keeps of each case's files once its outcome is recorded.
+
+    Returns
+    -------
+    int
+        The exit status.
+    """
     task = os.environ.get("SLURM_ARRAY_TASK_ID")
     if task is None:
         raise SweepError("SLURM_ARRAY_TASK_ID is not set: 'task' runs inside a Slurm job array")

@@ -32,7 +32,17 @@ _GETLK = getattr(fcntl, "F_OFD_GETLK", 36)
 
 
 class StoreError(Exception):
-    """A file of the store could not be read or written: what was done, the file and why."""
+    """A file of the store could not be read or written: what was done, the file and why.
+
+    Parameters
+    ----------
+    doing : str
+        What was done.
+    path : str
+        The file.
+    error : OSError
+        Why it failed.
+    """
 
     def __init__(self, doing, path, error):
         reason = error.strerror if isinstance(error, OSError) and error.strerror else str(error)
@@ -42,7 +52,13 @@ class StoreError(Exception):
 
 
 class Sweep:
-    """A planned sweep in its folder."""
+    """A planned sweep in its folder.
+
+    Parameters
+    ----------
+    directory : str
+        The sweep's folder.
+    """
 
     def __init__(self, directory):
         self.dir = os.path.abspath(directory)
@@ -66,15 +82,45 @@ class Sweep:
         self.axes = self.plan["axes"]
 
     def path(self, *parts):
-        """A path inside the sweep's folder."""
+        """A path inside the sweep's folder.
+
+        Parameters
+        ----------
+        *parts : str
+            The path's parts below the folder.
+
+        Returns
+        -------
+        str
+        """
         return os.path.join(self.dir, *parts)
 
     def outcome_path(self, case):
-        """Where the case's outcome is recorded."""
+        """Where the case's outcome is recorded.
+
+        Parameters
+        ----------
+        case : str
+            The case's name.
+
+        Returns
+        -------
+        str
+        """
         return self.path(".sweep", "outcomes", case + ".json")
 
     def outcome(self, case):
-        """The case's outcome record, or None when it has none (or one a crash cut short)."""
+        """The case's outcome record, or None when it has none (or one a crash cut short).
+
+        Parameters
+        ----------
+        case : str
+            The case's name.
+
+        Returns
+        -------
+        dict or None
+        """
         try:
             with open(self.outcome_path(case)) as f:
                 return json.load(f)
@@ -84,14 +130,29 @@ class Sweep:
             raise StoreError("cannot read", self.outcome_path(case), e)
 
     def pending(self):
-        """The cases without an outcome, in plan order."""
+        """The cases without an outcome, in plan order.
+
+        Returns
+        -------
+        list of str
+        """
         return [c["case"] for c in self.cases if self.outcome(c["case"]) is None]
 
 
 def take_lock(path):
     """An exclusive record lock (F_OFD_SETLK) on the file path, made when missing: the
     open descriptor that holds it, or None when another holder has it. StoreError when
-    the file cannot be opened or the lock cannot be taken."""
+    the file cannot be opened or the lock cannot be taken.
+
+    Parameters
+    ----------
+    path : str
+        The lock file.
+
+    Returns
+    -------
+    int or None
+    """
     try:
         fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o644)
     except OSError as e:
@@ -127,7 +188,15 @@ class CaseLock:
     however they end (a kill, a lost node's lease on NFS), so a killed run leaves no
     stale lock to guess about, and NFS and the cluster file systems carry these locks
     between nodes. Lock files with a process id would need a rule for stale locks, and
-    a process id means nothing on another node."""
+    a process id means nothing on another node.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    """
 
     def __init__(self, sweep, case):
         self.path = sweep.path(".sweep", "locks", case)
@@ -135,7 +204,12 @@ class CaseLock:
 
     def acquire(self):
         """True when this lock now holds the case, False when someone else holds it.
-        StoreError when the lock file cannot be opened or the lock cannot be taken."""
+        StoreError when the lock file cannot be opened or the lock cannot be taken.
+
+        Returns
+        -------
+        bool
+        """
         self.fd = take_lock(self.path)
         return self.fd is not None
 
@@ -148,7 +222,19 @@ class CaseLock:
 
 def lock_is_held(sweep, case):
     """True when a live process (on any node that shares the lock) holds the case's lock.
-    F_OFD_GETLK asks without taking it, so a lock file that merely exists reads as free."""
+    F_OFD_GETLK asks without taking it, so a lock file that merely exists reads as free.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+
+    Returns
+    -------
+    bool
+    """
     path = sweep.path(".sweep", "locks", case)
     try:
         fd = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
@@ -163,7 +249,15 @@ def lock_is_held(sweep, case):
 
 
 def note_attempt(sweep, case):
-    """Appends 'HOST PID TIME' to the case's attempts: one line per start."""
+    """Appends 'HOST PID TIME' to the case's attempts: one line per start.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    """
     path = sweep.path(".sweep", "attempts", case)
     try:
         with open(path, "a") as f:
@@ -173,7 +267,19 @@ def note_attempt(sweep, case):
 
 
 def attempts(sweep, case):
-    """How many times the case was started."""
+    """How many times the case was started.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+
+    Returns
+    -------
+    int
+    """
     try:
         with open(sweep.path(".sweep", "attempts", case)) as f:
             return sum(1 for line in f if line.strip())
@@ -184,7 +290,15 @@ def attempts(sweep, case):
 def clean_case(sweep, case):
     """Leaves in the case folder only its planned inputs, so a run after a killed one
     (or a rerun) starts from what a run by hand would start from, and removes an outcome
-    a killed run staged but never recorded."""
+    a killed run staged but never recorded.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    """
     try:
         os.unlink(staged_path(sweep, case))
     except FileNotFoundError:
@@ -197,7 +311,13 @@ def clean_case(sweep, case):
 
 
 def remove_entry(path):
-    """Removes a file, a link or a whole folder."""
+    """Removes a file, a link or a whole folder.
+
+    Parameters
+    ----------
+    path : str
+        What to remove.
+    """
     if os.path.isdir(path) and not os.path.islink(path):
         shutil.rmtree(path)
     else:
@@ -205,14 +325,36 @@ def remove_entry(path):
 
 
 def written_files(sweep, case):
-    """The files in the case folder that are not its planned inputs: what the run wrote."""
+    """The files in the case folder that are not its planned inputs: what the run wrote.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+
+    Returns
+    -------
+    list of str
+    """
     keep = set(sweep.by_name[case]["inputs"])
     folder = sweep.path(case)
     return sorted(os.path.join(folder, e) for e in os.listdir(folder) if e not in keep)
 
 
 def digest(path):
-    """(size in bytes, SHA-256 in hex) of a file."""
+    """(size in bytes, SHA-256 in hex) of a file.
+
+    Parameters
+    ----------
+    path : str
+        The file.
+
+    Returns
+    -------
+    tuple
+    """
     h = hashlib.sha256()
     size = 0
     with open(path, "rb") as f:
@@ -226,14 +368,36 @@ def digest(path):
 
 
 def staged_path(sweep, case):
-    """Where the case's outcome waits for the flush that records it."""
+    """Where the case's outcome waits for the flush that records it.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+
+    Returns
+    -------
+    str
+    """
     return sweep.path(".sweep", "outcomes", case + ".staged")
 
 
 def stage_outcome(sweep, case, record):
     """Writes the case's outcome under its staged name, not yet flushed: it counts only
     once commit_outcomes has renamed it. StoreError (nothing staged) when it cannot be
-    written."""
+    written.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    record : dict
+        The outcome record.
+    """
     path = staged_path(sweep, case)
     try:
         with open(path, "w") as f:
@@ -251,7 +415,15 @@ def commit_outcomes(sweep, cases):
     file system puts every file the cases' runs wrote and their staged outcomes on disk,
     then each outcome takes its name and the names are flushed. After a crash a case has
     its whole outcome, vouching for files that are on disk, or none (and runs again).
-    StoreError when a step fails; the outcomes not yet renamed stay unrecorded."""
+    StoreError when a step fails; the outcomes not yet renamed stay unrecorded.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    cases : list of str
+        The cases' names.
+    """
     try:
         flush_file_system(sweep.dir)
     except OSError as e:
@@ -270,7 +442,21 @@ def commit_outcomes(sweep, cases):
 
 def drop_files(sweep, case, dropped):
     """Deletes the files of a case --keep does not keep, once its outcome is recorded.
-    Returns the files that could not be deleted, each with the reason."""
+    Returns the files that could not be deleted, each with the reason.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    dropped : list of str
+        The files' names.
+
+    Returns
+    -------
+    list of str
+    """
     left = []
     for name in dropped:
         try:
@@ -283,7 +469,15 @@ def drop_files(sweep, case, dropped):
 
 
 def remove_outcome(sweep, case):
-    """Removes the case's outcome so that it runs again."""
+    """Removes the case's outcome so that it runs again.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    case : str
+        The case's name.
+    """
     path = sweep.outcome_path(case)
     try:
         os.unlink(path)
@@ -295,7 +489,15 @@ def remove_outcome(sweep, case):
 
 def remove_outcomes(sweep, which):
     """For --rerun: removes the outcomes of the cases to run again (every case, or the
-    failed ones), each under its lock; a case another run holds is left."""
+    failed ones), each under its lock; a case another run holds is left.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    which : str
+        "all" or "failed".
+    """
     for c in sweep.cases:
         case = c["case"]
         o = sweep.outcome(case)

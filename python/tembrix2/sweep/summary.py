@@ -17,7 +17,20 @@ SUMMARY_COLUMNS_AFTER_AXES = ("status", "exit", "detail", "mtot_kg", "iterations
 def status(sweep, verify=False):
     """Prints the count of cases by outcome (pending: none yet); with verify, checks every
     kept state file against the size and SHA-256 its outcome recorded. Returns 1 when a
-    state file differs or is missing, else 0."""
+    state file differs or is missing, else 0.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+    verify : bool
+        Whether to check the kept state files.
+
+    Returns
+    -------
+    int
+        The exit status.
+    """
     counts = {}
     outcomes = {}
     for c in sweep.cases:
@@ -56,7 +69,17 @@ def status(sweep, verify=False):
 
 def summary_rows(sweep):
     """One dict per case: its values, its outcome's columns, and the smallest body mass
-    (for the figure's shade)."""
+    (for the figure's shade).
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+
+    Returns
+    -------
+    list of dict
+    """
     rows = []
     for c in sweep.cases:
         o = sweep.outcome(c["case"]) or {"status": "pending"}
@@ -74,14 +97,35 @@ def summary_rows(sweep):
 
 
 def collect(sweep):
-    """Writes DIR/summary.csv and DIR/feasibility.png."""
+    """Writes DIR/summary.csv and DIR/feasibility.png.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The planned sweep.
+
+    Returns
+    -------
+    int
+        The exit status.
+    """
     write_summary(sweep.dir, sweep.axes, summary_rows(sweep))
     return 0
 
 
 def write_summary(directory, axes, rows):
     """Writes directory/summary.csv (one line per row: case, the axes, then
-    SUMMARY_COLUMNS_AFTER_AXES) and directory/feasibility.png, and says so."""
+    SUMMARY_COLUMNS_AFTER_AXES) and directory/feasibility.png, and says so.
+
+    Parameters
+    ----------
+    directory : str
+        The folder of the two files.
+    axes : list of str
+        The names of the sweep's axes, in the order written.
+    rows : list of dict
+        One per case, as :func:`summary_rows` makes them.
+    """
     out = io.StringIO()
     w = csv.writer(out, lineterminator="\n")
     columns = ["case"] + list(axes) + list(SUMMARY_COLUMNS_AFTER_AXES)
