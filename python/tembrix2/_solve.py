@@ -5,6 +5,7 @@ import os
 from . import _native
 from ._display import solution_html, shows_as
 from ._native import OUTCOMES
+from ._fields import fields_doc, with_native_dir
 from ._errors import MissingFileError, ParameterError, TotalRequestError, sequence
 from ._parameters import Parameters, _requested
 from ._units import with_solution_units
@@ -32,19 +33,9 @@ def _values(values, name):
     return None if values is None else [float(v) for v in sequence(values, name)]
 
 
-def _fields_doc():
-    """The Attributes section of Solution: every field of the C++ result with its docstring."""
-    lines = []
-    for name in sorted(vars(_native.Solution)):
-        if name.startswith("_"):
-            continue
-        doc = getattr(_native.Solution, name).__doc__ or ""
-        lines += [name, "    " + " ".join(doc.split())]
-    return "\n".join("    " + line for line in lines)
-
-
 @with_solution_units
 @shows_as(solution_html)
+@with_native_dir
 class Solution:
     """What a solve of one set-up finds, as a run of the same files would.
 
@@ -80,14 +71,6 @@ class Solution:
         self._native = native
         self.total_request = None
 
-    def __getattr__(self, name):
-        if name.startswith("_"):
-            raise AttributeError(name)
-        return getattr(self._native, name)
-
-    def __dir__(self):
-        return sorted(set(super().__dir__()) | {n for n in vars(_native.Solution) if not n.startswith("_")})
-
     @property
     def ok(self):
         """True when the run of the same files writes its initial state."""
@@ -119,7 +102,7 @@ class Solution:
         return "<tembrix2.Solution %s%s>" % (self.outcome, ": " + self.detail if self.detail else "")
 
 
-Solution.__doc__ = Solution.__doc__ % _fields_doc()
+Solution.__doc__ = Solution.__doc__ % fields_doc(_native.Solution)
 
 
 def solve(parameters, radii=None, phases=None, threads=None, total=None):

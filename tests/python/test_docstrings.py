@@ -31,11 +31,6 @@ MODULES = ["tembrix2.plot", "tembrix2.runfiles"] + sorted(
     "tembrix2.sweep." + info.name for info in pkgutil.iter_modules(tembrix2.sweep.__path__)
     if not info.name.startswith("_"))
 
-# TEMPORARY: names of _scan.py and _solve.py, which are being rewritten now and made valid there;
-# they are left out of the check until that lands, and then this set goes. Nothing else belongs here.
-BEING_REWRITTEN = {"tembrix2.ScanTable", "tembrix2.ScanTable.to_csv", "tembrix2.ScanTable.to_pandas",
-                   "tembrix2.Solution"}
-
 CHECKED = {"GL08", "PR01", "PR02", "RT01"}
 
 
@@ -113,12 +108,11 @@ def test_the_names_checked_include_every_kind():
     assert kinds == {"class", "function", "method", "property"}
     checked = {q for q, _, _ in NAMES}
     assert {"tembrix2.balance", "tembrix2.CheckResult", "tembrix2.Parameters.ok", "tembrix2.runfiles.read_history",
-            "tembrix2.plot.make_figure", "tembrix2.sweep.store.Sweep.pending"} <= checked
-    assert BEING_REWRITTEN <= checked
+            "tembrix2.plot.make_figure", "tembrix2.sweep.store.Sweep.pending", "tembrix2.ScanTable.to_csv",
+            "tembrix2.Solution"} <= checked
 
 
-@pytest.mark.parametrize("qualified, kind", [(q, kind) for q, _, kind in NAMES if q not in BEING_REWRITTEN],
-                         ids=[q for q, _, _ in NAMES if q not in BEING_REWRITTEN])
+@pytest.mark.parametrize("qualified, kind", [(q, kind) for q, _, kind in NAMES], ids=[q for q, _, _ in NAMES])
 def test_docstring_is_valid_numpydoc(qualified, kind):
     found = breaches(qualified, kind)
     assert not found, "%s: %s" % (qualified, {code: msg for code, msg in validate(qualified)["errors"]
