@@ -150,11 +150,10 @@ void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i,
     const double* next = cls + 1 < classes.count() ? classes.angles_of(cls + 1) : nullptr;
     for (int j0 = from; j0 <= nbc; j0 += cosine_span) {
       const int n = std::min(cosine_span, nbc - j0 + 1);
-      for (int j = j0; j < j0 + n; ++j) cosines[j] = angle[j - 1] - own;
       if (next != nullptr) {
         for (int j = j0 - 1; j < j0 - 1 + n; j += 8) __builtin_prefetch(next + j);
       }
-      pmath::cos_n(cosines + j0, cosines + j0, n);
+      pmath::cos_of_differences_n(angle + (j0 - 1), own, cosines + j0, n);
     }
     for (int m = 0; m < size; ++m) {
       if (first[m] == i) {

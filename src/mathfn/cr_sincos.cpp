@@ -133,4 +133,26 @@ void cr_cos_n(const double* x, double* out, int n) {
   for (; k < n; ++k) out[k] = cr_cos(x[k]);
 }
 
+void cr_cos_of_differences_n(const double* a, double b, double* out, int n) {
+  using Batch = std::uint64_t (*)(const double*, double, double*, int);
+  static const Batch batch =
+#if TEMBRIX_X86_PATHS
+      detail::widest<Batch>(detail::avx512::cos_difference_batch, detail::avx2::cos_difference_batch);
+#else
+      nullptr;
+#endif
+  int k = 0;
+  if (batch != nullptr) {
+    for (; k < n; k += 64) {
+      const int span = std::min(64, n - k);
+      // An undecided lane's out holds its difference.
+      for (std::uint64_t undecided = batch(a + k, b, out + k, span); undecided != 0; undecided &= undecided - 1) {
+        const int lane = k + std::countr_zero(undecided);
+        out[lane] = cr_cos(out[lane]);
+      }
+    }
+  }
+  for (; k < n; ++k) out[k] = cr_cos(a[k] - b);
+}
+
 }  // namespace tembrix::pmath
