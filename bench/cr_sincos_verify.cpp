@@ -12,7 +12,7 @@
 // changes, with one neighbour on each side, both signs, for every j below 2^17
 // and every 13th j beyond up to the fast path's end (13 is prime to the 128
 // steps of a turn, so every table entry and quadrant recurs). Every cosine is
-// also taken again in batches, as the matrix takes them. Prints the counts,
+// also taken again in batches, plain and as differences, as the matrix takes them. Prints the counts,
 // the differences (must be 0), the fast path's fallback rate and the time;
 // exits 1 on any difference.
 #include <mpfr.h>
@@ -84,15 +84,22 @@ class Checker {
     }
   }
 
-  // The cosines of the arguments gathered since the last flush, as the matrix
-  // asks for them (in batches, eight or four lanes at a time), against MPFR too.
+  // The cosines of the arguments gathered since the last flush in batches
+  // (eight or four lanes at a time), plain and as the matrix asks for them (the
+  // differences x - 0, the same arguments), against MPFR too.
   void flush(Tally* t) {
     std::vector<double> got(batch_x_.size());
+    std::vector<double> got_differences(batch_x_.size());
     tembrix::pmath::cr_cos_n(batch_x_.data(), got.data(), static_cast<int>(got.size()));
+    tembrix::pmath::cr_cos_of_differences_n(batch_x_.data(), 0.0, got_differences.data(),
+                                            static_cast<int>(got.size()));
     for (std::size_t k = 0; k < got.size(); ++k) {
       ++t->checked;
       if (std::bit_cast<std::uint64_t>(got[k]) != std::bit_cast<std::uint64_t>(batch_want_[k])) {
         report(t, "cos in a batch", batch_x_[k], got[k], batch_want_[k]);
+      }
+      if (std::bit_cast<std::uint64_t>(got_differences[k]) != std::bit_cast<std::uint64_t>(batch_want_[k])) {
+        report(t, "cos of differences in a batch", batch_x_[k], got_differences[k], batch_want_[k]);
       }
     }
     batch_x_.clear();

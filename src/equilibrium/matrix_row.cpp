@@ -40,10 +40,14 @@ void circle_pulls(const double* const* cosines, const double* rho, int from, int
   }
   for (int j0 = from; j0 <= nbc; j0 += pull_batch) {
     const int n = std::min(pull_batch, nbc - j0 + 1);
-    // Body j0 + k of circle m at k * G + m. Circles of one class (aligned
-    // offsets) share one cosine a body: read once, the G lanes are one vector.
+    // Circles of one class (aligned offsets) share one cosine a body: read
+    // once, the G lanes are one vector, so body j0 + k of circle m goes to
+    // k * G + m and the j-th terms of the G sums are added as one vector.
     // The lanes of one body are stored together (unrolled, g++ transposes
     // the loop over bodies instead, with a shuffle for every value).
+    // Circles of different classes (distinct offsets) read G arrays: body
+    // j0 + k of circle m goes to m * n + k, each circle a contiguous run that
+    // takes the vector steps, and the sums gather their terms a body at a time.
     if (shared) {
       const double* cs = cosines[0] + j0;
       for (int k = 0; k < n; ++k) {
@@ -58,21 +62,29 @@ void circle_pulls(const double* const* cosines, const double* rho, int from, int
         }
       }
     } else {
-      for (int k = 0; k < n; ++k) {
-        double* bk = b + (k * G);
-        double* nk = numerator + (k * G);
-#pragma GCC unroll 1
-        for (int m = 0; m < G; ++m) {
-          const double c = cosines[m][j0 + k] * rho[m];
-          bk[m] = bias[m] - (c * 2.0);
-          nk[m] = 1.0 - c;
+      for (int m = 0; m < G; ++m) {
+        const double* cs = cosines[m] + j0;
+        const double r = rho[m];
+        const double bias_m = bias[m];
+        double* bm = b + (m * n);
+        double* nm = numerator + (m * n);
+        for (int k = 0; k < n; ++k) {
+          const double c = cs[k] * r;
+          bm[k] = bias_m - (c * 2.0);
+          nm[k] = 1.0 - c;
         }
       }
     }
     pmath::pow_threehalf_n(b, term, n * G);
     pmath::quotients_n(numerator, term, term, n * G);
-    for (int k = 0; k < n; ++k) {
-      for (int m = 0; m < G; ++m) s[m] = term[(k * G) + m] + s[m];
+    if (shared) {
+      for (int k = 0; k < n; ++k) {
+        for (int m = 0; m < G; ++m) s[m] = term[(k * G) + m] + s[m];
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        for (int m = 0; m < G; ++m) s[m] = term[(m * n) + k] + s[m];
+      }
     }
   }
   for (int m = 0; m < G; ++m) pull[m] = s[m];
@@ -138,11 +150,10 @@ void build_matrix_row(const RunState& state, const PhaseClasses& classes, int i,
     const double* next = cls + 1 < classes.count() ? classes.angles_of(cls + 1) : nullptr;
     for (int j0 = from; j0 <= nbc; j0 += cosine_span) {
       const int n = std::min(cosine_span, nbc - j0 + 1);
-      for (int j = j0; j < j0 + n; ++j) cosines[j] = angle[j - 1] - own;
       if (next != nullptr) {
         for (int j = j0 - 1; j < j0 - 1 + n; j += 8) __builtin_prefetch(next + j);
       }
-      pmath::cos_n(cosines + j0, cosines + j0, n);
+      pmath::cos_of_differences_n(angle + (j0 - 1), own, cosines + j0, n);
     }
     for (int m = 0; m < size; ++m) {
       if (first[m] == i) {

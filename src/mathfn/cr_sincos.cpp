@@ -109,10 +109,33 @@ double cr_cos(double x) {
   return exact(x, true);
 }
 
+namespace {
+
+// The cosines of n arguments into out, through the widest batch the CPU runs
+// (run(k, span) on arguments k..k+span-1, spans of 64, returning the lanes it
+// left undecided: about 3 in 10^6, and registers holding an argument outside
+// the fast range), each undecided lane then taking the whole function on
+// undecided_argument(lane); without a batch (run_exists false), every lane on
+// argument(k).
+template <class Run, class Undecided, class Argument>
+void cosines_in_spans(int n, double* out, bool run_exists, Run run, Undecided undecided_argument,
+                      Argument argument) {
+  int k = 0;
+  if (run_exists) {
+    for (; k < n; k += 64) {
+      const int span = std::min(64, n - k);
+      for (std::uint64_t undecided = run(k, span); undecided != 0; undecided &= undecided - 1) {
+        const int lane = k + std::countr_zero(undecided);
+        out[lane] = cr_cos(undecided_argument(lane));
+      }
+    }
+  }
+  for (; k < n; ++k) out[k] = cr_cos(argument(k));
+}
+
+}  // namespace
+
 void cr_cos_n(const double* x, double* out, int n) {
-  // The widest batch the CPU runs; the lanes it leaves undecided (about 3 in
-  // 10^6, and registers holding an argument outside the fast range) take the
-  // whole function after each pass.
   using Batch = std::uint64_t (*)(const double*, double*, int);
   static const Batch batch =
 #if TEMBRIX_X86_PATHS
@@ -120,17 +143,23 @@ void cr_cos_n(const double* x, double* out, int n) {
 #else
       nullptr;
 #endif
-  int k = 0;
-  if (batch != nullptr) {
-    for (; k < n; k += 64) {
-      const int span = std::min(64, n - k);
-      for (std::uint64_t undecided = batch(x + k, out + k, span); undecided != 0; undecided &= undecided - 1) {
-        const int lane = k + std::countr_zero(undecided);
-        out[lane] = cr_cos(x[lane]);
-      }
-    }
-  }
-  for (; k < n; ++k) out[k] = cr_cos(x[k]);
+  const auto arg = [x](int k) { return x[k]; };
+  cosines_in_spans(
+      n, out, batch != nullptr, [&](int k, int span) { return batch(x + k, out + k, span); }, arg, arg);
+}
+
+void cr_cos_of_differences_n(const double* a, double b, double* out, int n) {
+  using Batch = std::uint64_t (*)(const double*, double, double*, int);
+  static const Batch batch =
+#if TEMBRIX_X86_PATHS
+      detail::widest<Batch>(detail::avx512::cos_difference_batch, detail::avx2::cos_difference_batch);
+#else
+      nullptr;
+#endif
+  // An undecided lane's out holds its difference (a may be out).
+  cosines_in_spans(
+      n, out, batch != nullptr, [&](int k, int span) { return batch(a + k, b, out + k, span); },
+      [out](int k) { return out[k]; }, [a, b](int k) { return a[k] - b; });
 }
 
 }  // namespace tembrix::pmath

@@ -13,4 +13,9 @@ double cr_cos(double x);
 // multiply-adds. x and out may be the same array.
 void cr_cos_n(const double* x, double* out, int n);
 
+// out[k] = cr_cos(a[k] - b) for k = 0..n-1 (n >= 0), the difference rounded
+// first: bits and flags, with the same batches as cr_cos_n, the differences
+// formed in their registers. a and out may be the same array.
+void cr_cos_of_differences_n(const double* a, double b, double* out, int n);
+
 }  // namespace tembrix::pmath

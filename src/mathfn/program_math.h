@@ -12,11 +12,12 @@ namespace tembrix::pmath {
 double sin(double x);
 double cos(double x);
 
-// out[k] = cos(x[k]) for k = 0..n-1 (n >= 0), each bit for bit as cos(x[k]),
-// raising the flags that those calls raise; x and out may be the same array.
-// The matrix asks for a circle's cosines at once, so that a build can compute
-// several of them together.
-void cos_n(const double* x, double* out, int n);
+// out[k] = cos(a[k] - b) for k = 0..n-1 (n >= 0): each difference rounded, then
+// its cosine, bit for bit and flag for flag as the two steps one at a time; a
+// and out may be the same array. The matrix asks for the cosines of a class's
+// angles less a body's own angle at once, so that a build can compute several
+// of them together, the differences in the registers of their cosines.
+void cos_of_differences_n(const double* a, double b, double* out, int n);
 
 // The two powers of the program, each the general power function with one
 // fixed exponent (never a square or cube root): pow_third(x) is pow(x, third),

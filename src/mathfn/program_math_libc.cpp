@@ -10,8 +10,8 @@ namespace tembrix::pmath {
 
 double sin(double x) { return std::sin(x); }
 double cos(double x) { return std::cos(x); }
-void cos_n(const double* x, double* out, int n) {
-  for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
+void cos_of_differences_n(const double* a, double b, double* out, int n) {
+  for (int k = 0; k < n; ++k) out[k] = std::cos(a[k] - b);
 }
 
 double pow_third(double x) { return std::pow(x, 1.0 / 3.0); }

@@ -9,7 +9,7 @@ namespace tembrix::pmath {
 
 double sin(double x) { return cr_sin(x); }
 double cos(double x) { return cr_cos(x); }
-void cos_n(const double* x, double* out, int n) { cr_cos_n(x, out, n); }
+void cos_of_differences_n(const double* a, double b, double* out, int n) { cr_cos_of_differences_n(a, b, out, n); }
 
 double pow_third(double x) { return cr_pow_third(x); }
 double pow_threehalf(double x) { return cr_pow_threehalf(x); }

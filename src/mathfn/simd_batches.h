@@ -23,6 +23,9 @@ std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 // sincos_fast_fma's cosine lane by lane; an undecided out[k] is x[k] or
 // untouched, so x and out may be the same array.
 std::uint64_t cos_batch(const double* x, double* out, int n);
+// The same on the differences a[k] - b, each rounded and stored in out[k]
+// first: an undecided out[k] holds a[k] - b (a and out may be the same array).
+std::uint64_t cos_difference_batch(const double* a, double b, double* out, int n);
 // out[k] = num[k] / den[k] for k < n, 0 <= n <= 64 (out may be num or den).
 void quotients(const double* num, const double* den, double* out, int n);
 }  // namespace avx2
@@ -33,6 +36,7 @@ std::uint64_t pow_threehalf_batch(const double* x, double* out, int n);
 std::uint64_t pow_threehalf_fma_library_batch(const double* x, double* out, int n);
 std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 std::uint64_t cos_batch(const double* x, double* out, int n);
+std::uint64_t cos_difference_batch(const double* a, double b, double* out, int n);
 void quotients(const double* num, const double* den, double* out, int n);
 }  // namespace avx512
 

@@ -78,6 +78,13 @@ std::vector<Layout> layouts() {
     for (int k = 1; k <= n; ++k) distinct.push_back(1e-4 * k);
     all.push_back({"distinct offsets, " + std::to_string(n) + " circles", n, 7, distinct, evenly(n, 0.15)});
   }
+  // Distinct offsets over several batches of bodies: two full ones and a short
+  // last one of 2 bodies (1 for the row's own circle, which starts at body 2).
+  {
+    std::vector<double> distinct;
+    for (int k = 1; k <= 10; ++k) distinct.push_back(1e-4 * k);
+    all.push_back({"distinct offsets, 130 bodies", 10, 130, distinct, evenly(10, 0.15)});
+  }
   // Classes of 3 to 6 circles in no order, so that a group spans several
   // classes and a class several groups, and slots are freed and taken again.
   {

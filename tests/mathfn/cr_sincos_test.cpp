@@ -218,8 +218,8 @@ TEST(CrSinCos, ValuesNearAMidpointAreExact) {
   EXPECT_GE(undecided, static_cast<int>(rows.size()));
 }
 
-// The cosine in batches (eight or four lanes at a time where the CPU allows) against one
-// call at a time, bits and flags: chunks of every length around the lanes and
+// The cosine in batches (eight or four lanes at a time where the CPU allows),
+// plain and on differences, against one call at a time, bits and flags: chunks of every length around the lanes and
 // the spans of 64, in place and apart, over random angles, arguments near the
 // step boundaries, values too near a midpoint to decide fast, and arguments
 // outside the fast range (which send their whole register the slow way).
@@ -239,33 +239,55 @@ TEST(CrSinCos, CosineBatchesMatchOneAtATime) {
   std::shuffle(args.begin() + 15, args.end(), rng);
   std::shuffle(args.begin(), args.end(), rng);
 
-  std::vector<double> one(args.size());
-  for (std::size_t k = 0; k < args.size(); ++k) one[k] = cr_cos(args[k]);
-  const int lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 67, 68, 72, 128, 129, 131};
-  std::vector<double> apart(args.size(), -7.0);
-  std::vector<double> in_place = args;
-  long mismatches = 0;
-  std::size_t at = 0;
-  for (int c = 0; at < args.size(); ++c) {
-    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[static_cast<std::size_t>(c) % std::size(lengths)]), args.size() - at));
-    int want_flags = 0;
-    for (int k = 0; k < n; ++k) {
-      double y = 0;
-      want_flags |= flags_of(cr_cos, args[at + static_cast<std::size_t>(k)], &y);
+  // The plain batch, then the batch of differences args[k] - b: b = 0 keeps
+  // every argument above as it is, 0.75 moves them, infinity sends every
+  // register the slow way.
+  struct Entry {
+    std::string name;
+    bool difference;
+    double b;
+  };
+  const Entry entries[] = {{"cr_cos_n", false, 0.0},
+                           {"cr_cos_of_differences_n, b = 0", true, 0.0},
+                           {"cr_cos_of_differences_n, b = 0.75", true, 0.75},
+                           {"cr_cos_of_differences_n, b = inf", true, std::numeric_limits<double>::infinity()}};
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.name);
+    auto one_of = [&](std::size_t k) { return e.difference ? cr_cos(args[k] - e.b) : cr_cos(args[k]); };
+    auto batch = [&](const double* x, double* out, int n) {
+      if (e.difference) {
+        tembrix::pmath::cr_cos_of_differences_n(x, e.b, out, n);
+      } else {
+        tembrix::pmath::cr_cos_n(x, out, n);
+      }
+    };
+    std::vector<double> one(args.size());
+    for (std::size_t k = 0; k < args.size(); ++k) one[k] = one_of(k);
+    const int lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 67, 68, 72, 128, 129, 131};
+    std::vector<double> apart(args.size(), -7.0);
+    std::vector<double> in_place = args;
+    long mismatches = 0;
+    std::size_t at = 0;
+    for (int c = 0; at < args.size(); ++c) {
+      const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[static_cast<std::size_t>(c) % std::size(lengths)]), args.size() - at));
+      int want_flags = 0;
+      for (int k = 0; k < n; ++k) {
+        want_flags |= tembrix::test::outcome_of([&] { return one_of(at + static_cast<std::size_t>(k)); }).flags;
+      }
+      std::feclearexcept(FE_ALL_EXCEPT);
+      batch(args.data() + at, apart.data() + at, n);
+      EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), want_flags) << "chunk at " << at << ", length " << n;
+      batch(in_place.data() + at, in_place.data() + at, n);
+      at += static_cast<std::size_t>(n);
     }
-    std::feclearexcept(FE_ALL_EXCEPT);
-    tembrix::pmath::cr_cos_n(args.data() + at, apart.data() + at, n);
-    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), want_flags) << "chunk at " << at << ", length " << n;
-    tembrix::pmath::cr_cos_n(in_place.data() + at, in_place.data() + at, n);
-    at += static_cast<std::size_t>(n);
-  }
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    if (bits(apart[k]) != bits(one[k]) || bits(in_place[k]) != bits(one[k])) {
-      if (++mismatches <= 5) ADD_FAILURE() << "cos(" << hex(args[k]) << ") batch " << hex(apart[k]) << ", in place "
-                                           << hex(in_place[k]) << ", alone " << hex(one[k]);
+    for (std::size_t k = 0; k < args.size(); ++k) {
+      if (bits(apart[k]) != bits(one[k]) || bits(in_place[k]) != bits(one[k])) {
+        if (++mismatches <= 5) ADD_FAILURE() << "argument " << hex(args[k]) << ": batch " << hex(apart[k])
+                                             << ", in place " << hex(in_place[k]) << ", alone " << hex(one[k]);
+      }
     }
+    EXPECT_EQ(mismatches, 0);
   }
-  EXPECT_EQ(mismatches, 0);
 }
 
 // A million arguments over the angles the program forms, against MPFR.
