@@ -27,10 +27,24 @@ struct WorkEnd {
   std::exception_ptr failure;
 };
 
+// True on the interpreter's main thread, the only one Python runs signal handlers on.
+bool on_main_thread() {
+  const py::module_ threading = py::module_::import("threading");
+  return threading.attr("current_thread")().is(threading.attr("main_thread")());
+}
+
 }  // namespace
 
 void run_interruptible(const std::function<void(const StopToken& stop)>& work) {
   StopToken stop;
+  // Off the main thread no handler can raise, so a watching thread would only cost a thread
+  // and two wake-ups per call: a sweep's workers read two small files per case this way,
+  // where on a busy machine each wake-up can wait a time slice.
+  if (!on_main_thread()) {
+    const py::gil_scoped_release unlocked;
+    work(stop);
+    return;
+  }
   WorkEnd end;
   std::thread worker;
   try {

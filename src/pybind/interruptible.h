@@ -15,7 +15,9 @@ namespace tembrix::pybind {
 // work itself threw then (WorkStopped) is dropped. Otherwise the work's own
 // exception is rethrown here (std::bad_alloc reaches Python as MemoryError).
 // work must not touch Python objects. When no thread can be started, work
-// runs on the calling thread, and a signal is honoured when it ends.
+// runs on the calling thread, and a signal is honoured when it ends. Called from
+// a thread other than Python's main one, where no signal handler runs, work runs
+// on the calling thread with the GIL released.
 void run_interruptible(const std::function<void(const StopToken& stop)>& work);
 
 }  // namespace tembrix::pybind

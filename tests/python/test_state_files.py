@@ -199,3 +199,31 @@ def test_the_lock_is_released_while_a_file_is_read(runs, tmp_path):
         for name in ("mass", "pos", "vel", "radius") if reader is tembrix2.read_state else ("radius", "body_mass"):
             assert same_bits(getattr(result["read"], name), getattr(whole, name)), name
         os.unlink(pipe)
+
+
+def test_a_thread_reads_and_fails_as_the_main_thread_does(runs, tmp_path):
+    # Off the main thread the reader runs on the calling thread (no signal can reach it
+    # there): its values and its errors are the main thread's.
+    directory = copy_run(runs["example"], tmp_path)
+    state = str(directory / "rings.dat")
+    damaged = str(directory / "damaged.dat")
+    with open(state, "rb") as f:
+        text = f.read()
+    with open(damaged, "wb") as f:
+        f.write(text[:len(text) // 2])
+
+    def read(path):
+        try:
+            return tembrix2.read_state(path)
+        except tembrix2.StateFileError as e:
+            return e
+
+    here = [read(state), read(damaged)]
+    there = []
+    worker = threading.Thread(target=lambda: there.extend([read(state), read(damaged)]))
+    worker.start()
+    worker.join()
+    for name in ("mass", "pos", "vel", "radius"):
+        assert same_bits(getattr(there[0], name), getattr(here[0], name)), name
+    assert isinstance(there[1], tembrix2.StateFileError)
+    assert (str(there[1]), there[1].line) == (str(here[1]), here[1].line)

@@ -3,9 +3,7 @@ Slurm job array. Each case runs under its lock; whatever happens to it ends in a
 outcome, except a signal to this process itself (Ctrl-C, scancel, a time limit), which
 leaves the running cases without one so that the next run starts them again."""
 
-import ctypes
 import os
-import shutil
 import signal
 import socket
 import subprocess
@@ -62,57 +60,52 @@ def start_program(sweep, case, lock):
     """
     folder = sweep.path(case)
     command = [find_program()]
-    wrapper, set_up = dies_with_this_process()
-    done = subprocess.run(wrapper + command, cwd=folder, stdin=subprocess.DEVNULL,
-                          capture_output=True, pass_fds=(lock.fd,), preexec_fn=set_up)
+    done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                          pass_fds=(lock.fd,), process_group=GUARD.group())
     return Run(folder, command, done, written_files(sweep, case))
 
 
-_LIBC = ctypes.CDLL(None, use_errno=True)
-_PR_SET_PDEATHSIG = 1  # <linux/prctl.h>: the signal a process gets when its parent ends
-_SETPRIV = []          # the setpriv command line that asks for it, once found to work
+class Guard:
+    """One process per run that kills the run's programs when the run ends, however it
+    ends (even by SIGKILL): every program joins the guard's process group as it starts,
+    and the guard waits on a pipe that only this process writes to. When this process
+    ends, the kernel closes the pipe, the guard reads its end and kills its whole group.
+
+    The other ways cost more per case or hold less: a wrapper that asks for
+    PR_SET_PDEATHSIG (util-linux's setpriv) is one more exec a case, some 1 ms, a fifth
+    of a small case; asking for it in a preexec_fn makes Python fork instead of vfork
+    (numpy's BLAS stops and restarts its threads around every fork) and runs Python in a
+    child forked from a process with threads, where a lock held by another thread
+    deadlocks it. Joining a group is a setpgid in the child before its exec, which
+    keeps the vfork spawn, and leaves no instant unguarded: the child holds its copy of
+    the pipe until its exec, so the guard cannot see the end of this process before the
+    program is in its group."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.process = None  # the guard: sh, its own process group's leader
+        self.pipe = None     # the write end, never inherited (the guard's end ends it)
+
+    def group(self):
+        """The process group of the guard that kills the programs started in it, started
+        now when it is not running (the first time, or after someone ended it)."""
+        with self.lock:
+            if self.process is None or self.process.poll() is not None:
+                if self.pipe is not None:
+                    os.close(self.pipe)
+                read_end, self.pipe = os.pipe()  # both close on exec
+                try:
+                    # `read` ends at the pipe's end of file (or its line, never written);
+                    # kill 0 signals the guard's whole group, itself included.
+                    self.process = subprocess.Popen(
+                        ["/bin/sh", "-c", "read _; kill -s KILL 0"], stdin=read_end,
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, process_group=0)
+                finally:
+                    os.close(read_end)
+            return self.process.pid
 
 
-def dies_with_this_process():
-    """(a command to put before the program's, a preexec_fn) that give the program SIGKILL
-    when the thread that started it ends: the worker that waits for it, so when this
-    process ends, however it ends. util-linux's setpriv --pdeathsig asks for it in the
-    program's own process before its exec, and keeps the fast spawn (vfork) of a process
-    that has no preexec_fn: a preexec_fn makes Python fork, and numpy's BLAS stops and
-    restarts its threads around every fork, some 10 ms a case. (setpriv cannot see that
-    the parent ended in the instant before its request; a kill in that instant leaves
-    one program to end by itself.) Without a setpriv that knows --pdeathsig, the
-    preexec_fn asks for it, and closes that instant too.
-
-    Returns
-    -------
-    tuple
-        (list of str, callable or None).
-    """
-    if not _SETPRIV:
-        found = shutil.which("setpriv")
-        works = False
-        if found:
-            try:
-                works = subprocess.run([found, "--pdeathsig", "KILL", "--", "true"],
-                                       stdin=subprocess.DEVNULL, capture_output=True).returncode == 0
-            except OSError:
-                pass
-        _SETPRIV.append([found, "--pdeathsig", "KILL", "--"] if works else None)
-    if _SETPRIV[0]:
-        return _SETPRIV[0], None
-    return [], _dies_with(os.getpid())
-
-
-def _dies_with(parent):
-    """The preexec_fn that asks for SIGKILL when the parent ends, and ends the program
-    at once if the parent was gone before the request took hold. It runs in the forked
-    child, so it only calls the C library and os."""
-    def set_up():
-        _LIBC.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
-        if os.getppid() != parent:
-            os.kill(os.getpid(), signal.SIGKILL)
-    return set_up
+GUARD = Guard()
 
 
 def dropped_files(record, folder, keep):
