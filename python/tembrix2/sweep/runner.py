@@ -88,7 +88,13 @@ class Guard:
 
     def group(self):
         """The process group of the guard that kills the programs started in it, started
-        now when it is not running (the first time, or after someone ended it)."""
+        now when it is not running (the first time, or after someone ended it).
+
+        Returns
+        -------
+        int
+            The group's id (the guard's process id), for a program to join at its start.
+        """
         with self.lock:
             if self.process is None or self.process.poll() is not None:
                 if self.pipe is not None:
