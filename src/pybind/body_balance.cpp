@@ -51,11 +51,7 @@ void bind_results(py::module_& m) {
     using Struct = inspect::RingBalanceRow;
     py::class_<Struct> cls(m, "RingBalanceRow", "One ring's row of the balance.");
     TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_PY_FIELD)
-    def_tuple_protocol(cls, [](const Struct& row) {
-      py::list items;
-      TEMBRIX_RING_BALANCE_ROW_FIELDS(TEMBRIX_PY_ITEM)
-      return py::tuple(items);
-    });
+    TEMBRIX_PY_AS_TUPLE(TEMBRIX_RING_BALANCE_ROW_FIELDS)
   }
   using Struct = inspect::BalanceResult;
   py::class_<Struct> cls(m, "BalanceResult", "The balance of every body of a state and the figures of the whole state.");

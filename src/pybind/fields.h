@@ -66,3 +66,10 @@ void def_tuple_protocol(pybind11::class_<Row>& cls, AsTuple as_tuple) {
 // and, with `items` a pybind11::list and `row` a Struct, X(type, field, unit,
 // doc) appended to the items (a row's tuple for def_tuple_protocol).
 #define TEMBRIX_PY_ITEM(type, field, unit, doc) items.append(pybind11::cast(row.field));
+// The whole list FIELDS as the tuple a row of `cls` reads as (def_tuple_protocol).
+#define TEMBRIX_PY_AS_TUPLE(FIELDS)                                  \
+  ::tembrix::pybind::def_tuple_protocol(cls, [](const Struct& row) { \
+    pybind11::list items;                                             \
+    FIELDS(TEMBRIX_PY_ITEM)                                           \
+    return pybind11::tuple(items);                                    \
+  });

@@ -44,11 +44,7 @@ void bind_results(py::module_& m) {
     using Struct = inspect::RingBalance;
     py::class_<Struct> cls(m, "RingBalance", "One ring's first body and its balance.");
     TEMBRIX_RING_BALANCE_FIELDS(TEMBRIX_PY_FIELD)
-    def_tuple_protocol(cls, [](const Struct& row) {
-      py::list items;
-      TEMBRIX_RING_BALANCE_FIELDS(TEMBRIX_PY_ITEM)
-      return py::tuple(items);
-    });
+    TEMBRIX_PY_AS_TUPLE(TEMBRIX_RING_BALANCE_FIELDS)
   }
   {
     using Struct = inspect::CheckLine;

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <cfenv>
-#include <cstdint>
-#include <optional>
 #include <string>
 
-#include "equilibrium/circle_layout.h"
 #include "initstate/negative_mass_report.h"
 #include "parameters/parameter_file.h"
 #include "solve/solve.h"
 #include "solve/solve_input.h"
 #include "textio/fault_flags.h"
 #include "textio/free_format_numbers.h"
-#include "textio/free_format_scanner.h"
-#include "textio/input_file.h"
 
 namespace tembrix::solve {
 
