@@ -33,6 +33,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -178,13 +179,16 @@ void lay_out(const Folder& folder) {
   const std::filesystem::path dir = run_dir();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directory(dir);
+  // An entry the file system refuses (a name over 255 bytes) is left out, as
+  // a file that cannot be written is: both answers see the same folder.
+  std::error_code refused;
   for (const auto& [name, e] : folder) {
     const std::filesystem::path path = dir / name;
     switch (e.kind) {
       case Kind::file: std::ofstream(path, std::ios::binary) << e.bytes; break;
-      case Kind::directory: std::filesystem::create_directory(path); break;
-      case Kind::dev_zero: std::filesystem::create_symlink("/dev/zero", path); break;
-      case Kind::dev_null: std::filesystem::create_symlink("/dev/null", path); break;
+      case Kind::directory: std::filesystem::create_directory(path, refused); break;
+      case Kind::dev_zero: std::filesystem::create_symlink("/dev/zero", path, refused); break;
+      case Kind::dev_null: std::filesystem::create_symlink("/dev/null", path, refused); break;
     }
   }
 }
