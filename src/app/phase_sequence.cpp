@@ -1,5 +1,7 @@
 #include "app/phase_sequence.h"
 
+#include <algorithm>
+
 #include "equilibrium/constants.h"
 #include "equilibrium/interaction_matrix.h"
 #include "equilibrium/matrix_build.h"
@@ -43,7 +45,9 @@ SequenceEnd run_phase_sequence(RunState& state, PhaseFiles& files, int matrix_th
     build_interaction_matrix(state);
   }
   if (!files.finished(Phase::interaction_matrix, state)) return end;
-  end.refinement = refine_solution(state, files.history_chunks());
+  // The elimination takes as many threads as the matrix was given (0: the
+  // pool's every usable CPU, for a system large enough).
+  end.refinement = refine_solution(state, files.history_chunks(), static_cast<unsigned>(std::max(0, matrix_threads)));
   if (!files.finished(Phase::refinement, state)) return end;
   set_ring_masses(state);
   if (!files.finished(Phase::ring_table, state)) return end;

@@ -15,8 +15,11 @@ namespace tembrix {
 // Solves the augmented system of order n held in a (ld rows, ld+1 columns,
 // entry (i, j) at (i-1) + ld*(j-1)); writes x[1..n] (x is 1-based: x[0] unused).
 // Stops silently on an exact zero pivot, leaving x untouched. pivot ends as
-// the pivot of the last step taken.
-void solve_system(int n, double* a, double* x, double& pivot, int ld);
+// the pivot of the last step taken. threads: at most this many threads of
+// the pool (0: every usable CPU) eliminate the columns of a large system; the
+// bits do not depend on it, and the arithmetic fault flags raised on any
+// thread are raised on the calling one.
+void solve_system(int n, double* a, double* x, double& pivot, int ld, unsigned threads = 1);
 
 // What one elimination leaves behind. Filled by solve_and_record, read only by
 // replay_elimination.
@@ -33,7 +36,8 @@ struct EliminationRecord {
 
 // solve_system on a (same contract and results) that also fills record with
 // the pivots, exchanges and reduced triangles of the elimination.
-void solve_and_record(int n, double* a, double* x, double& pivot, int ld, EliminationRecord& record);
+void solve_and_record(int n, double* a, double* x, double& pivot, int ld, EliminationRecord& record,
+                      unsigned threads = 1);
 
 // Solves the recorded coefficients for the right-hand side rhs (1-based,
 // overwritten): exchange, division by the pivot and multiply-subtract per

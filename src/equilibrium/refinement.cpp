@@ -47,11 +47,11 @@ bool same_coefficients(const ColumnMatrix& a, const ColumnMatrix& b, int n) {
 
 // Eliminates a copy of bmat's coefficients once, for a refinement whose first
 // solve ran on other coefficients (the interaction matrix never leaves it so).
-void record_bmat(const ColumnMatrix& bmat, int n, EliminationRecord& record) {
+void record_bmat(const ColumnMatrix& bmat, int n, EliminationRecord& record, unsigned threads) {
   std::vector<double> block(bmat.data);
   std::vector<double> unused(static_cast<std::size_t>(n) + 1, 0.0);
   double pivot = 0.0;
-  solve_and_record(n, block.data(), unused.data(), pivot, bmat.ld, record);
+  solve_and_record(n, block.data(), unused.data(), pivot, bmat.ld, record, threads);
 }
 
 // Mean relative size of the correction, summed in ascending k from 0.0.
@@ -78,7 +78,7 @@ void flush_chunk(const RunState& state, int count, HistoryChunks chunks, Refinem
 // elimination is recorded and replayed on every residual, which gives the
 // same bits as re-solving the restored system each time, at O(ncirc^2) per
 // iteration. amat is left reduced by the first solve.
-RefinementEnd refine_solution(RunState& state, HistoryChunks chunks) {
+RefinementEnd refine_solution(RunState& state, HistoryChunks chunks, unsigned threads) {
   const int n = state.params.ncirc;
   const double eps = state.params.eps;
   const std::int64_t maxit = state.params.maxit;
@@ -89,7 +89,7 @@ RefinementEnd refine_solution(RunState& state, HistoryChunks chunks) {
   EliminationRecord record;
   // Every correction solve works on bmat's coefficients, restored into amat.
   const bool first_is_bmat = same_coefficients(sys.amat, sys.bmat, n);
-  solve_and_record(n, sys.amat.data.data(), c.xm.data(), pivot, sys.amat.ld, record);
+  solve_and_record(n, sys.amat.data.data(), c.xm.data(), pivot, sys.amat.ld, record, threads);
   bool record_ready = first_is_bmat;
 
   OneBasedVector<double> sum(static_cast<std::size_t>(n) + 1, 0.0);
@@ -106,7 +106,7 @@ RefinementEnd refine_solution(RunState& state, HistoryChunks chunks) {
       return end;
     }
     if (!record_ready) {
-      record_bmat(sys.bmat, n, record);
+      record_bmat(sys.bmat, n, record, threads);
       record_ready = true;
     }
     replay_elimination(record, rhs.data(), c.dxm.data(), pivot);

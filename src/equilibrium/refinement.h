@@ -31,6 +31,7 @@ struct RefinementEnd {
 // drops below eps or maxit iterations ran, handing the history to chunks in
 // pieces of at most nhist measures (none when chunks is null). Throws
 // WorkStopped at the start of an iteration once state.stop asks it to.
-RefinementEnd refine_solution(RunState& state, HistoryChunks chunks = flush_history);
+// threads: the threads of the elimination, as solve_system takes them.
+RefinementEnd refine_solution(RunState& state, HistoryChunks chunks = flush_history, unsigned threads = 1);
 
 }  // namespace tembrix

@@ -6,6 +6,7 @@
 #include "mathfn/cos_lanes.h"
 #include "mathfn/pow_threehalf_lanes.h"
 #include "mathfn/quotient_lanes.h"
+#include "mathfn/pull_term_lanes.h"
 
 namespace tembrix::pmath::detail::avx512 {
 #include "mathfn/batches_body.inc"

@@ -14,45 +14,51 @@ namespace tembrix::pmath::detail {
 
 namespace {
 
-// The table of sin(i pi/64) as two columns, high and low parts, for lookups
-// by lane.
-struct SinColumns {
-  alignas(64) double hi[33];
-  alignas(64) double lo[33];
+// sin(i pi/64) and cos(i pi/64) = sin((32 - i) pi/64) for i = 0..31, high
+// and low parts, as four columns for lookups by lane: the scalar path's A and
+// B are the sine and the cosine of i pi/64 in an even quadrant, and the
+// cosine and the sine in an odd one (there ia = 32 - i).
+struct SinCosColumns {
+  alignas(64) double sin_hi[32];
+  alignas(64) double sin_lo[32];
+  alignas(64) double cos_hi[32];
+  alignas(64) double cos_lo[32];
 };
 
-constexpr SinColumns sin_columns = [] {
-  SinColumns c{};
-  for (int i = 0; i <= 32; ++i) {
-    c.hi[i] = sincos_constants::sin_table[i][0];
-    c.lo[i] = sincos_constants::sin_table[i][1];
+constexpr SinCosColumns sin_cos_columns = [] {
+  SinCosColumns c{};
+  for (int i = 0; i < 32; ++i) {
+    c.sin_hi[i] = sincos_constants::sin_table[i][0];
+    c.sin_lo[i] = sincos_constants::sin_table[i][1];
+    c.cos_hi[i] = sincos_constants::sin_table[32 - i][0];
+    c.cos_lo[i] = sincos_constants::sin_table[32 - i][1];
   }
   return c;
 }();
 
-// Cosines of x[0..lanes-1] (1 <= lanes <= Lanes::width) into out[0..lanes-1];
-// returns the mask of lanes left undecided, whose out[k] holds x[k] (so that x
-// and out may be the same array). A register with any argument outside the
-// fast path's range (|x| < 2^-27, beyond fast_max, infinite or NaN) is left to
-// the caller whole and out is untouched: no lane then computes on an argument
-// the scalar path would not. The lanes past `lanes` compute on 1.0 and are
-// neither read nor written.
-inline int cos_lanes(const double* x, double* out, int lanes) {
+// The cosines of a register of arguments xv whose lanes past `all`'s bits
+// hold 1.0: returns the mask (within all) of the lanes left undecided and
+// the register of cosines, an undecided lane holding its argument. A register
+// with any argument outside the fast path's range (|x| < 2^-27, beyond
+// fast_max, infinite or NaN) is left to the caller whole: all is returned with
+// xv itself, and no lane has computed on an argument the scalar path would not.
+inline int cos_register(Lanes::V xv, int all, Lanes::V* value) {
   namespace sck = sincos_constants;
   using V = Lanes::V;
   using I = Lanes::I;
   using M = Lanes::M;
   const auto splat = Lanes::splat;
   const auto splat_i = Lanes::splat_i;
-  const int all = static_cast<int>(low_bits(lanes));
 
-  const V xv = Lanes::load(x, lanes, 1.0);
   const I sign = splat_i(INT64_MIN);
   const I abits = Lanes::bits(xv) & ~sign;
   const I low = splat_i(0x3e40000000000000 - 1);  // 2^-27
   const I high = splat_i(__builtin_bit_cast(std::int64_t, sck::fast_max));
   const M in = Lanes::both(Lanes::greater(abits, low), Lanes::greater(high, abits));
-  if ((Lanes::to_bits(in) & all) != all) return all;
+  if ((Lanes::to_bits(in) & all) != all) {
+    *value = xv;
+    return all;
+  }
 
   // sc_reduce.
   const V shifted = (xv * splat(sck::sixty_four_over_pi)) + splat(0x1.8p52);
@@ -68,16 +74,17 @@ inline int cos_lanes(const double* x, double* out, int lanes) {
   const I quadrant = n >> 5;
   const I i = n & splat_i(31);
   const M odd = Lanes::equal_i(quadrant & splat_i(1), splat_i(1));
-  const I thirty_two = splat_i(32);
-  const I ia = Lanes::select_i(odd, i, thirty_two - i);
   const V flip = Lanes::select(odd, splat(1.0), splat(-1.0));
   const V rh = r.hi * flip;
   const V rl = r.lo * flip;
-  const I ib = thirty_two - ia;
-  const V ah = Lanes::lookup33(sin_columns.hi, ia);
-  const V al = Lanes::lookup33(sin_columns.lo, ia);
-  const V bh = Lanes::lookup33(sin_columns.hi, ib);
-  const V bl = Lanes::lookup33(sin_columns.lo, ib);
+  const V sin_hi = Lanes::lookup32(sin_cos_columns.sin_hi, i);
+  const V sin_lo = Lanes::lookup32(sin_cos_columns.sin_lo, i);
+  const V cos_hi = Lanes::lookup32(sin_cos_columns.cos_hi, i);
+  const V cos_lo = Lanes::lookup32(sin_cos_columns.cos_lo, i);
+  const V ah = Lanes::select(odd, sin_hi, cos_hi);
+  const V al = Lanes::select(odd, sin_lo, cos_lo);
+  const V bh = Lanes::select(odd, cos_hi, sin_hi);
+  const V bl = Lanes::select(odd, cos_lo, sin_lo);
 
   const DdLanes z = two_prod_lanes(rh, rh);
   const DdLanes p = two_prod_lanes(bh, rh);
@@ -115,8 +122,21 @@ inline int cos_lanes(const double* x, double* out, int lanes) {
   const V up = hi + (lo + e);
   const V down = hi + (lo - e);
   const M ok = Lanes::equal(up, down);
-  Lanes::store(out, lanes, Lanes::select(ok, xv, up));
+  *value = Lanes::select(ok, xv, up);
   return ~Lanes::to_bits(ok) & all;
+}
+
+// Cosines of x[0..lanes-1] (1 <= lanes <= Lanes::width) into out[0..lanes-1];
+// returns the mask of lanes left undecided, whose out[k] holds x[k] or is
+// untouched (so that x and out may be the same array); a register left to
+// the caller whole is untouched. The lanes past `lanes` compute on 1.0 and
+// are neither read nor written.
+inline int cos_lanes(const double* x, double* out, int lanes) {
+  Lanes::V value;
+  const int all = static_cast<int>(low_bits(lanes));
+  const int undecided = cos_register(Lanes::load(x, lanes, 1.0), all, &value);
+  if (undecided != all) Lanes::store(out, lanes, value);
+  return undecided;
 }
 
 }  // namespace

@@ -14,16 +14,14 @@ namespace tembrix::pmath::detail {
 
 namespace {
 
-// x[0..lanes-1] (1 <= lanes <= Lanes::width): stores out[0..lanes-1] and returns
-// a mask with bit k set when lane k is undecided (the caller must replace
-// out[k]). Lanes outside the range compute on 1.0: every step is exact, so they
-// raise no flag; so do the lanes past `lanes`, which are neither read nor
-// written.
+// The register v: stores the fast values in *out and returns the mask (within
+// all) of the undecided lanes, whose value the caller must replace. Whatever v
+// holds, the steps raise at most inexact: no step overflows or underflows in
+// the range, and lanes outside it compute on 1.0, where every step is exact.
 template <const threehalf_limits::Limits& l>
-inline int pow_threehalf_lanes(const double* x, double* out, int lanes) {
+inline int pow_threehalf_register(Lanes::V v, int all, Lanes::V* out) {
   using V = Lanes::V;
   using M = Lanes::M;
-  const V v = Lanes::load(x, lanes, 1.0);
   const Lanes::I bits = Lanes::bits(v);
   // Signed compares: a negative double has a negative pattern, below low.
   const M in = Lanes::both(Lanes::greater(bits, Lanes::splat_i(static_cast<std::int64_t>(l.low) - 1)),
@@ -46,8 +44,20 @@ inline int pow_threehalf_lanes(const double* x, double* out, int lanes) {
   const V zero = Lanes::splat(0.0);
   const M exact = Lanes::both(Lanes::equal(r, zero), Lanes::equal(e, zero));
   const M ok = Lanes::first_not_second(Lanes::both(Lanes::equal(z, y), in), exact);
+  *out = y;
+  return ~Lanes::to_bits(ok) & all;
+}
+
+// x[0..lanes-1] (1 <= lanes <= Lanes::width): stores out[0..lanes-1] and returns
+// a mask with bit k set when lane k is undecided (the caller must replace
+// out[k]). The lanes past `lanes` compute on 1.0 and are neither read nor
+// written.
+template <const threehalf_limits::Limits& l>
+inline int pow_threehalf_lanes(const double* x, double* out, int lanes) {
+  Lanes::V y;
+  const int undecided = pow_threehalf_register<l>(Lanes::load(x, lanes, 1.0), static_cast<int>(low_bits(lanes)), &y);
   Lanes::store(out, lanes, y);
-  return ~Lanes::to_bits(ok) & static_cast<int>(low_bits(lanes));
+  return undecided;
 }
 
 }  // namespace

@@ -35,4 +35,14 @@ double pow_threehalf(double x);
 // build can compute several of them together.
 void pow_threehalf_n(const double* x, double* out, int n);
 
+// out[k] = (1.0 - c) / pow_threehalf(b) for k = 0..n-1 (n >= 0), with
+// c = cos(a[k] - own) * rho and b = bias - (c * 2.0): bit for bit and flag for
+// flag the steps one at a time (cos_of_differences_n, the products and sums,
+// pow_threehalf_n, the quotients). The inward radial pull on a body at angle
+// own of bodies at angles a[k] on a circle of radius ratio rho, bias being
+// (rho * rho) + 1.0: the matrix asks for a circle's terms at once, so that a
+// build can take a register of bodies from its angles to its terms in one
+// pass. a and out must not overlap.
+void pull_terms_n(const double* a, double own, double rho, double bias, double* out, int n);
+
 }  // namespace tembrix::pmath

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mathfn/pow_threehalf.h"
+#include "mathfn/pull_terms_steps.h"
 
 namespace tembrix::pmath {
 
@@ -17,5 +18,8 @@ void cos_of_differences_n(const double* a, double b, double* out, int n) {
 double pow_third(double x) { return std::pow(x, 1.0 / 3.0); }
 double pow_threehalf(double x) { return libc_pow_threehalf(x); }
 void pow_threehalf_n(const double* x, double* out, int n) { libc_pow_threehalf_n(x, out, n); }
+void pull_terms_n(const double* a, double own, double rho, double bias, double* out, int n) {
+  pull_terms_in_steps(a, own, rho, bias, out, n, cos_of_differences_n, pow_threehalf_n);
+}
 
 }  // namespace tembrix::pmath

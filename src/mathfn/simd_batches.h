@@ -12,6 +12,18 @@
 
 namespace tembrix::pmath::detail {
 
+// One circle's pull terms (pull_terms_n in program_math.h) with the correctly
+// rounded functions: rho finite, and cos and pow the scalar functions
+// (cr_cos and cr_pow_threehalf) that settle the lanes the batch leaves
+// undecided.
+struct PullTermsOf {
+  double own;    // the angle the differences are taken from (radians)
+  double rho;    // the circle's radius ratio, finite
+  double bias;   // (rho * rho) + 1.0
+  double (*cos)(double);
+  double (*pow)(double);
+};
+
 // Four lanes: AVX2 with fused multiply-adds.
 namespace avx2 {
 // try_pow_threehalf (on the margins of the C library's plain path, and of its
@@ -28,6 +40,9 @@ std::uint64_t cos_batch(const double* x, double* out, int n);
 std::uint64_t cos_difference_batch(const double* a, double b, double* out, int n);
 // out[k] = num[k] / den[k] for k < n, 0 <= n <= 64 (out may be num or den).
 void quotients(const double* num, const double* den, double* out, int n);
+// out[k] for k < n (n >= 0) as pull_terms_n, every lane decided (the
+// undecided ones by circle.cos and circle.pow); a and out must not overlap.
+void pull_terms(const double* a, const PullTermsOf& circle, double* out, int n);
 }  // namespace avx2
 
 // Eight lanes: AVX-512 (foundation and doubleword/quadword instructions).
@@ -38,6 +53,7 @@ std::uint64_t pow_threehalf_tight_batch(const double* x, double* out, int n);
 std::uint64_t cos_batch(const double* x, double* out, int n);
 std::uint64_t cos_difference_batch(const double* a, double b, double* out, int n);
 void quotients(const double* num, const double* den, double* out, int n);
+void pull_terms(const double* a, const PullTermsOf& circle, double* out, int n);
 }  // namespace avx512
 
 #if TEMBRIX_X86_PATHS

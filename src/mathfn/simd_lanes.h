@@ -58,15 +58,13 @@ struct Lanes {
   static I select_i(M m, I if_clear, I if_set) { return _mm512_mask_blend_epi64(m, if_clear, if_set); }
   // Bit k set where lane k of m is.
   static int to_bits(M m) { return m; }
-  // t[index[k]] in every lane, for a table of 33 entries (0 <= index <= 32):
-  // two permutes over 16 entries each and two blends, which take a fraction
-  // of the time of a gather on CPUs that split 512-bit work in halves.
-  static V lookup33(const double* t, I index) {
+  // t[index[k]] in every lane, for a table of 32 entries (0 <= index < 32):
+  // two permutes over 16 entries each and a blend, which take a fraction of
+  // the time of a gather on CPUs that split 512-bit work in halves.
+  static V lookup32(const double* t, I index) {
     const V low = _mm512_permutex2var_pd(_mm512_loadu_pd(t), index, _mm512_loadu_pd(t + 8));
     const V high = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 16), index, _mm512_loadu_pd(t + 24));
-    const M upper = _mm512_test_epi64_mask(index, _mm512_set1_epi64(16));
-    const M last = _mm512_cmpeq_epi64_mask(index, _mm512_set1_epi64(32));
-    return _mm512_mask_blend_pd(last, _mm512_mask_blend_pd(upper, low, high), _mm512_set1_pd(t[32]));
+    return _mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(16)), low, high);
   }
 };
 
@@ -108,7 +106,7 @@ struct Lanes {
   static V select(M m, V if_clear, V if_set) { return _mm256_blendv_pd(if_clear, if_set, _mm256_castsi256_pd(m)); }
   static I select_i(M m, I if_clear, I if_set) { return _mm256_blendv_epi8(if_clear, if_set, m); }
   static int to_bits(M m) { return _mm256_movemask_pd(_mm256_castsi256_pd(m)); }
-  static V lookup33(const double* t, I index) { return _mm256_i64gather_pd(t, index, 8); }
+  static V lookup32(const double* t, I index) { return _mm256_i64gather_pd(t, index, 8); }
 };
 
 #else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,8 +56,10 @@ void record_then_replay(int n, double* a, double* x, double& pivot, int ld) {
   for (int i = 1; i <= n; ++i) EXPECT_EQ(bits(x[i]), bits(first(i))) << i;
 }
 
+void column_wise(int n, double* a, double* x, double& pivot, int ld) { solve_system(n, a, x, pivot, ld); }
+
 const std::pair<const char*, Solver> solvers[] = {
-    {"column-wise", solve_system}, {"row-wise", solve_system_reference}, {"replayed", record_then_replay}};
+    {"column-wise", column_wise}, {"row-wise", solve_system_reference}, {"replayed", record_then_replay}};
 
 TEST(Solver, WorkedExamples) {
   const double untouched = 99.0;
@@ -125,21 +128,50 @@ Block random_block(int n, int ld, std::mt19937_64& rng, int zero_column) {
   return b;
 }
 
-// Same bits in x, pivot and the whole reduced block, complete or stopped.
+// Same bits in x, pivot and the whole reduced block, complete or stopped: the
+// steps are taken a panel of 32 columns at a time, so orders and stops fall
+// below, at and above a panel's edges; the columns right of a panel go to two
+// threads (or every usable CPU) once its update is large, as in the first
+// panels of the largest order, and the flags raised on those threads reach
+// the caller (a right-hand side near the largest double overflows).
 TEST(Solver, ColumnWiseMatchesRowWiseBitForBit) {
   std::mt19937_64 rng(20240611);
-  for (int n : {1, 2, 3, 5, 8, 17, 64, 129, 300, 1000}) {
-    for (int zero_column : {0, 1, n / 2 + 1, n}) {
-      if (n == 1000 && zero_column != 0) continue;  // the largest order once, complete
+  struct Case {
+    int n;
+    std::vector<int> zero_columns;  // 0: none
+    unsigned threads;
+    bool huge_rhs = false;
+  };
+  const Case cases[] = {{1, {0, 1}, 1},           {2, {0, 1, 2}, 1},         {3, {0, 1, 2, 3}, 1},
+                        {5, {0, 1, 3, 5}, 1},     {8, {0, 1, 5, 8}, 1},      {17, {0, 1, 9, 17}, 1},
+                        {31, {0, 31}, 1},         {32, {0, 31, 32}, 1},      {33, {0, 32, 33}, 1},
+                        {64, {0, 1, 33, 64}, 1},  {65, {0, 64, 65}, 1},      {129, {0, 1, 65, 129}, 1},
+                        {300, {0, 151, 300}, 1},  {300, {0, 40}, 2},         {1000, {0}, 1},
+                        {1000, {0, 33, 500}, 2},  {1000, {0}, 0},          {1000, {0}, 2, true}};
+  for (const Case& c : cases) {
+    for (int zero_column : c.zero_columns) {
+      const int n = c.n;
       const int ld = n + (n % 3);
       Block fast = random_block(n, ld, rng, zero_column);
+      if (c.huge_rhs) {
+        for (int i = 1; i <= n; ++i) fast.at(i, n + 1) = i % 2 == 0 ? 1.7e308 : -1.7e308;
+      }
       Block plain = fast;
       std::vector<double> xf(static_cast<std::size_t>(ld) + 1, 3.0), xp = xf;
       double pf = 0.0, pp = 0.0;
-      solve_system(n, fast.a.data(), xf.data(), pf, ld);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      solve_system(n, fast.a.data(), xf.data(), pf, ld, c.threads);
+      const int fast_flags = std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO);
+      std::feclearexcept(FE_ALL_EXCEPT);
       solve_system_reference(n, plain.a.data(), xp.data(), pp, ld);
-      SCOPED_TRACE("n=" + std::to_string(n) + " zero column " + std::to_string(zero_column));
+      const int plain_flags = std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO);
+      SCOPED_TRACE("n=" + std::to_string(n) + " zero column " + std::to_string(zero_column) + ", threads " +
+                   std::to_string(c.threads));
       EXPECT_EQ(bits(pf), bits(pp));
+      EXPECT_EQ(fast_flags, plain_flags);
+      if (c.huge_rhs) {
+        EXPECT_NE(plain_flags & FE_OVERFLOW, 0);
+      }
       for (std::size_t t = 0; t < xf.size(); ++t) ASSERT_EQ(bits(xf[t]), bits(xp[t])) << t;
       for (std::size_t t = 0; t < fast.a.size(); ++t) ASSERT_EQ(bits(fast.a[t]), bits(plain.a[t])) << t;
       if (zero_column != 0) {
