@@ -34,6 +34,9 @@ const char* phase_name(Phase phase) {
 
 SequenceEnd run_phase_sequence(RunState& state, PhaseFiles& files, int matrix_threads) {
   SequenceEnd end;
+  // The elimination and the placement take as many threads as the matrix was
+  // given (0: the pool's every usable CPU, for work large enough).
+  const auto threads = static_cast<unsigned>(std::max(0, matrix_threads));
   set_constants(state);
   if (!files.finished(Phase::constants, state)) return end;
   if (!lay_out_circles(state, files) || !files.finished(Phase::circle_layout, state)) return end;
@@ -45,9 +48,7 @@ SequenceEnd run_phase_sequence(RunState& state, PhaseFiles& files, int matrix_th
     build_interaction_matrix(state);
   }
   if (!files.finished(Phase::interaction_matrix, state)) return end;
-  // The elimination takes as many threads as the matrix was given (0: the
-  // pool's every usable CPU, for a system large enough).
-  end.refinement = refine_solution(state, files.history_chunks(), static_cast<unsigned>(std::max(0, matrix_threads)));
+  end.refinement = refine_solution(state, files.history_chunks(), threads);
   if (!files.finished(Phase::refinement, state)) return end;
   set_ring_masses(state);
   if (!files.finished(Phase::ring_table, state)) return end;
@@ -60,7 +61,7 @@ SequenceEnd run_phase_sequence(RunState& state, PhaseFiles& files, int matrix_th
   }
   set_code_units(state);
   if (!files.finished(Phase::code_units, state)) return end;
-  place_bodies(state);
+  place_bodies(state, threads);
   if (!files.finished(Phase::placement, state)) return end;
   tilt_bodies(state);
   if (!files.finished(Phase::tilt, state)) return end;

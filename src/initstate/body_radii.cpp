@@ -1,6 +1,8 @@
 #include "initstate/body_radii.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "mathfn/program_math.h"
 
@@ -13,6 +15,12 @@ RadiiResult set_body_radii(RunState& state) {
   BodyTables& bodies = state.bodies;
   const ReferenceScales& s = state.scales;
   bodies.omax = 0.0;
+  // The bodies of a circle share one mass: a cube root is taken once for each
+  // run of equal cubed radii (the same bits give the same root and the same
+  // flags, and the flags stay raised).
+  std::uint64_t root_of = 0;
+  bool have_root = false;
+  double root = 0.0;
   for (int b = state.ibfirst; b <= state.nbtot; ++b) {
     const double m = bodies.omo(b);
     // Zero masses are summed too: they add nothing but a signed zero.
@@ -25,7 +33,12 @@ RadiiResult set_body_radii(RunState& state) {
       bodies.negative = b;
       return RadiiResult::negative_mass;
     }
-    bodies.radb(b) = pmath::pow_third(rad3);
+    if (!have_root || std::bit_cast<std::uint64_t>(rad3) != root_of) {
+      root = pmath::pow_third(rad3);
+      root_of = std::bit_cast<std::uint64_t>(rad3);
+      have_root = true;
+    }
+    bodies.radb(b) = root;
     if (m >= bodies.omax) bodies.omax = m;
   }
   return RadiiResult::completed;
