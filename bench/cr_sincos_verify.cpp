@@ -12,7 +12,8 @@
 // changes, with one neighbour on each side, both signs, for every j below 2^17
 // and every 13th j beyond up to the fast path's end (13 is prime to the 128
 // steps of a turn, so every table entry and quadrant recurs). Every cosine is
-// also taken again in batches, plain and as differences, as the matrix takes them. Prints the counts,
+// also taken again in batches, plain and as differences, and in the pull
+// terms the matrix forms from differences in one pass. Prints the counts,
 // the differences (must be 0), the fast path's fallback rate and the time;
 // exits 1 on any difference.
 #include <mpfr.h>
@@ -29,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "mathfn/cr_pow.h"
+#include "mathfn/cr_pull_terms.h"
 #include "mathfn/cr_sincos.h"
 #include "mathfn/sincos_fast.h"
 
@@ -86,14 +89,26 @@ class Checker {
 
   // The cosines of the arguments gathered since the last flush in batches
   // (eight or four lanes at a time), plain and as the matrix asks for them (the
-  // differences x - 0, the same arguments), against MPFR too.
+  // differences x - 0, the same arguments), against MPFR too; and the pull
+  // terms the matrix forms from them in one pass (rho = 0.5), against the
+  // terms of MPFR's cosines.
   void flush(Tally* t) {
     std::vector<double> got(batch_x_.size());
     std::vector<double> got_differences(batch_x_.size());
+    std::vector<double> got_terms(batch_x_.size());
     tembrix::pmath::cr_cos_n(batch_x_.data(), got.data(), static_cast<int>(got.size()));
     tembrix::pmath::cr_cos_of_differences_n(batch_x_.data(), 0.0, got_differences.data(),
                                             static_cast<int>(got.size()));
+    constexpr double rho = 0.5;
+    constexpr double bias = (rho * rho) + 1.0;
+    tembrix::pmath::cr_pull_terms_n(batch_x_.data(), 0.0, rho, bias, got_terms.data(), static_cast<int>(got.size()));
     for (std::size_t k = 0; k < got.size(); ++k) {
+      const double c = batch_want_[k] * rho;
+      const double want_term = (1.0 - c) / tembrix::pmath::cr_pow_threehalf(bias - (c * 2.0));
+      ++t->checked;
+      if (std::bit_cast<std::uint64_t>(got_terms[k]) != std::bit_cast<std::uint64_t>(want_term)) {
+        report(t, "pull term in a batch", batch_x_[k], got_terms[k], want_term);
+      }
       ++t->checked;
       if (std::bit_cast<std::uint64_t>(got[k]) != std::bit_cast<std::uint64_t>(batch_want_[k])) {
         report(t, "cos in a batch", batch_x_[k], got[k], batch_want_[k]);
@@ -208,7 +223,7 @@ int main(int argc, char** argv) {
     total.fallbacks += t.fallbacks;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("arguments: %lld random + hard cases (every %ld of %zu); values checked (sin, cos, cos in batches): %lld\n",
+  std::printf("arguments: %lld random + hard cases (every %ld of %zu); values checked (sin, cos, cos and pull terms in batches): %lld\n",
               count, every, 667545 * 10 + step_boundaries().size() * 6, total.checked);
   std::printf("differences: %lld\n", total.differences);
   std::printf("fast path: %lld calls, %lld fell back to MPFR (%.3g)\n", total.fast_calls, total.fallbacks,

@@ -120,8 +120,9 @@ def solve(parameters, radii=None, phases=None, threads=None, total=None):
     phases : sequence of float, optional
         The phase file's offsets (radians), used when ``iphf`` is 1.
     threads : int, optional
-        Threads of the interaction matrix; by default the program's own choice (one for a
-        small set-up). A larger number than the process's CPUs is clamped to them.
+        Threads of the interaction matrix, the elimination and the placement of the bodies; by
+        default the program's own choice (one for a small set-up). A larger number than the
+        process's CPUs is clamped to them.
     total : float, optional
         A total mass (kg) to reach: the set-up is solved, its ``omtot`` scaled to give that
         total (the ring masses grow with it in proportion), rounded to the nearest value the

@@ -55,8 +55,8 @@ struct SequenceEnd {
 // parameters are read and counts checked and whose circle tables are
 // allocated (the body tables too, or they are allocated, in place of the
 // equilibrium system, once the ring table is formed). matrix_threads is the
-// number of threads of the interaction matrix and the elimination; 0 takes
-// the run's choice.
+// number of threads of the interaction matrix, the elimination and the
+// placement; 0 takes the run's choice.
 SequenceEnd run_phase_sequence(RunState& state, PhaseFiles& files, int matrix_threads = 0);
 
 }  // namespace tembrix

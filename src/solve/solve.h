@@ -42,11 +42,11 @@ struct SolveInput {
 };
 
 // Runs the phase sequence from the constants to the body radii.
-// matrix_threads is the number of threads of the interaction matrix; 0 takes
-// the run's choice (one for a small set-up). The calling thread's fault
-// flags are as they were when it returns. A stop requested through `stop`
-// (may be null) ends the solve in its interaction matrix or refinement with
-// WorkStopped.
+// matrix_threads is the number of threads of the interaction matrix, the
+// elimination and the placement; 0 takes the run's choice (one for a small
+// set-up). The calling thread's fault flags are as they were when it
+// returns. A stop requested through `stop` (may be null) ends the solve in
+// its interaction matrix or refinement with WorkStopped.
 Solution solve(const SolveInput& input, int matrix_threads = 0, const StopToken* stop = nullptr);
 
 // The same, ending after phase last (ok when no fault rose up to there):
