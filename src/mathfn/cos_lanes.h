@@ -48,13 +48,14 @@ inline int cos_register(Lanes::V xv, int all, Lanes::V* value) {
   using I = Lanes::I;
   using M = Lanes::M;
   const auto splat = Lanes::splat;
-  const auto splat_i = Lanes::splat_i;
 
-  const I sign = splat_i(INT64_MIN);
-  const I abits = Lanes::bits(xv) & ~sign;
-  const I low = splat_i(0x3e40000000000000 - 1);  // 2^-27
-  const I high = splat_i(__builtin_bit_cast(std::int64_t, sck::fast_max));
-  const M in = Lanes::both(Lanes::greater(abits, low), Lanes::greater(high, abits));
+  // The lanes' bookkeeping (the range, the step number, the signs) is done
+  // with floating-point operations and constants where it can: those take
+  // their constants straight from memory, where an integer constant costs an
+  // instruction of the vector units each time it is rebuilt.
+  const V magnitude = Lanes::and_bits(xv, splat(__builtin_bit_cast(double, INT64_MAX)));
+  // Quiet comparisons: false for a NaN, which leaves the range too.
+  const M in = Lanes::both(Lanes::less_equal(splat(0x1p-27), magnitude), Lanes::less(magnitude, splat(sck::fast_max)));
   if ((Lanes::to_bits(in) & all) != all) {
     *value = xv;
     return all;
@@ -69,18 +70,19 @@ inline int cos_register(Lanes::V xv, int all, Lanes::V* value) {
   const V low_part = (s.lo - p2.lo) - (k * splat(sck::pi_over_64_c));
   const DdLanes r = two_sum_lanes(s.hi, low_part);
 
-  // n = (k + 32) mod 128: one more quarter turn for the cosine.
-  const I n = (Lanes::bits(shifted) + splat_i(32)) & splat_i(127);
-  const I quadrant = n >> 5;
-  const I i = n & splat_i(31);
-  const M odd = Lanes::equal_i(quadrant & splat_i(1), splat_i(1));
+  // n = (k + 32) mod 128 in the low bits: one more quarter turn for the
+  // cosine (shifted steps by 1 in its binade, so adding 32 is exact and adds
+  // 32 to its bits); i = n mod 32 and the quadrant n / 32, whose bit 0 (bit 5
+  // of n) says odd and bit 1 (bit 6) negates.
+  const I n = Lanes::bits(shifted + splat(32.0));
+  const M odd = Lanes::bit_set<5>(n);
   const V flip = Lanes::select(odd, splat(1.0), splat(-1.0));
   const V rh = r.hi * flip;
   const V rl = r.lo * flip;
-  const V sin_hi = Lanes::lookup32(sin_cos_columns.sin_hi, i);
-  const V sin_lo = Lanes::lookup32(sin_cos_columns.sin_lo, i);
-  const V cos_hi = Lanes::lookup32(sin_cos_columns.cos_hi, i);
-  const V cos_lo = Lanes::lookup32(sin_cos_columns.cos_lo, i);
+  const V sin_hi = Lanes::lookup32(sin_cos_columns.sin_hi, n);
+  const V sin_lo = Lanes::lookup32(sin_cos_columns.sin_lo, n);
+  const V cos_hi = Lanes::lookup32(sin_cos_columns.cos_hi, n);
+  const V cos_lo = Lanes::lookup32(sin_cos_columns.cos_lo, n);
   const V ah = Lanes::select(odd, sin_hi, cos_hi);
   const V al = Lanes::select(odd, sin_lo, cos_lo);
   const V bh = Lanes::select(odd, cos_hi, sin_hi);
@@ -113,11 +115,11 @@ inline int cos_register(Lanes::V xv, int all, Lanes::V* value) {
   const V quad = q.lo + ((ah * d) + (al * z.hi));
   V lo = (((h1.lo + h.lo) + (m.lo + al)) + ((corr_r - (splat(0.5) * quad)) + (g.lo + cubic))) + t;
 
-  // Quadrants 2 and 3 negate: the sign bit from quadrant bit 2.
-  const I negate = (quadrant & splat_i(2)) << 62;
-  const V hi = Lanes::of_bits(Lanes::bits(h.hi) ^ negate);
-  lo = Lanes::of_bits(Lanes::bits(lo) ^ negate);
-  const V abs_hi = Lanes::of_bits(Lanes::bits(hi) & ~sign);
+  // Quadrants 2 and 3 negate: bit 6 of n moved to the sign bit.
+  const V negate = Lanes::and_bits(Lanes::of_bits(Lanes::shift_left<57>(n)), splat(-0.0));
+  const V hi = Lanes::xor_bits(h.hi, negate);
+  lo = Lanes::xor_bits(lo, negate);
+  const V abs_hi = Lanes::and_bits(hi, splat(__builtin_bit_cast(double, INT64_MAX)));
   const V e = (splat(sck::err_rel) * abs_hi) + splat(sck::err_abs);
   const V up = hi + (lo + e);
   const V down = hi + (lo - e);

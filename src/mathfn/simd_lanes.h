@@ -51,6 +51,17 @@ struct Lanes {
   static M greater(I a, I b) { return _mm512_cmpgt_epi64_mask(a, b); }
   static M equal(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
   static M equal_i(I a, I b) { return _mm512_cmpeq_epi64_mask(a, b); }
+  // Quiet a < b and a <= b: false where either is NaN, no flag for a quiet NaN.
+  static M less(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  static M less_equal(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+  // Lanes whose bit `Bit` is set.
+  template <int Bit>
+  static M bit_set(I a) { return _mm512_movepi64_mask(shift_left<63 - Bit>(a)); }
+  template <int Bits>
+  static I shift_left(I a) { return _mm512_mask_slli_epi64(a, 0xff, a, Bits); }
+  // Bitwise and and exclusive or of doubles' bits.
+  static V and_bits(V a, V b) { return _mm512_and_pd(a, b); }
+  static V xor_bits(V a, V b) { return _mm512_xor_pd(a, b); }
   static M both(M a, M b) { return static_cast<M>(a & b); }
   static M first_not_second(M a, M b) { return static_cast<M>(a & ~b); }
   // Per lane: if_set where m is set, otherwise if_clear.
@@ -58,13 +69,14 @@ struct Lanes {
   static I select_i(M m, I if_clear, I if_set) { return _mm512_mask_blend_epi64(m, if_clear, if_set); }
   // Bit k set where lane k of m is.
   static int to_bits(M m) { return m; }
-  // t[index[k]] in every lane, for a table of 32 entries (0 <= index < 32):
-  // two permutes over 16 entries each and a blend, which take a fraction of
-  // the time of a gather on CPUs that split 512-bit work in halves.
+  // t[index[k] mod 32] in every lane, for a table of 32 entries: two permutes
+  // over 16 entries each (they read the index's low 4 bits only) and a blend
+  // on bit 4, which take a fraction of the time of a gather on CPUs that
+  // split 512-bit work in halves.
   static V lookup32(const double* t, I index) {
     const V low = _mm512_permutex2var_pd(_mm512_loadu_pd(t), index, _mm512_loadu_pd(t + 8));
     const V high = _mm512_permutex2var_pd(_mm512_loadu_pd(t + 16), index, _mm512_loadu_pd(t + 24));
-    return _mm512_mask_blend_pd(_mm512_test_epi64_mask(index, _mm512_set1_epi64(16)), low, high);
+    return _mm512_mask_blend_pd(bit_set<4>(index), low, high);
   }
 };
 
@@ -101,12 +113,22 @@ struct Lanes {
   static M greater(I a, I b) { return _mm256_cmpgt_epi64(a, b); }
   static M equal(V a, V b) { return _mm256_castpd_si256(_mm256_cmp_pd(a, b, _CMP_EQ_OQ)); }
   static M equal_i(I a, I b) { return _mm256_cmpeq_epi64(a, b); }
+  static M less(V a, V b) { return _mm256_castpd_si256(_mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
+  static M less_equal(V a, V b) { return _mm256_castpd_si256(_mm256_cmp_pd(a, b, _CMP_LE_OQ)); }
+  template <int Bit>
+  static M bit_set(I a) { return _mm256_cmpgt_epi64(_mm256_setzero_si256(), shift_left<63 - Bit>(a)); }
+  template <int Bits>
+  static I shift_left(I a) { return _mm256_slli_epi64(a, Bits); }
+  static V and_bits(V a, V b) { return _mm256_and_pd(a, b); }
+  static V xor_bits(V a, V b) { return _mm256_xor_pd(a, b); }
   static M both(M a, M b) { return _mm256_and_si256(a, b); }
   static M first_not_second(M a, M b) { return _mm256_andnot_si256(b, a); }
   static V select(M m, V if_clear, V if_set) { return _mm256_blendv_pd(if_clear, if_set, _mm256_castsi256_pd(m)); }
   static I select_i(M m, I if_clear, I if_set) { return _mm256_blendv_epi8(if_clear, if_set, m); }
   static int to_bits(M m) { return _mm256_movemask_pd(_mm256_castsi256_pd(m)); }
-  static V lookup32(const double* t, I index) { return _mm256_i64gather_pd(t, index, 8); }
+  static V lookup32(const double* t, I index) {
+    return _mm256_i64gather_pd(t, _mm256_and_si256(index, _mm256_set1_epi64x(31)), 8);
+  }
 };
 
 #else
