@@ -49,13 +49,16 @@ inline int cos_register(Lanes::V xv, int all, Lanes::V* value) {
   using M = Lanes::M;
   const auto splat = Lanes::splat;
 
-  // The lanes' bookkeeping (the range, the step number, the signs) is done
-  // with floating-point operations and constants where it can: those take
-  // their constants straight from memory, where an integer constant costs an
-  // instruction of the vector units each time it is rebuilt.
-  const V magnitude = Lanes::and_bits(xv, splat(__builtin_bit_cast(double, INT64_MAX)));
-  // Quiet comparisons: false for a NaN, which leaves the range too.
-  const M in = Lanes::both(Lanes::less_equal(splat(0x1p-27), magnitude), Lanes::less(magnitude, splat(sck::fast_max)));
+  // The lanes' bookkeeping (the step number, the signs) is done with
+  // floating-point operations and constants where it can: those take their
+  // constants straight from memory, where an integer constant costs an
+  // instruction of the vector units each time it is rebuilt. The range alone
+  // is tested on the bits: a floating-point comparison may raise invalid for
+  // a NaN (clang emits the signalling ones), which the scalar path does not.
+  const I magnitude = Lanes::bits(Lanes::and_bits(xv, splat(__builtin_bit_cast(double, INT64_MAX))));
+  const I low = Lanes::splat_i(0x3e40000000000000 - 1);  // 2^-27
+  const I high = Lanes::splat_i(__builtin_bit_cast(std::int64_t, sck::fast_max));
+  const M in = Lanes::both(Lanes::greater(magnitude, low), Lanes::greater(high, magnitude));
   if ((Lanes::to_bits(in) & all) != all) {
     *value = xv;
     return all;

@@ -51,9 +51,6 @@ struct Lanes {
   static M greater(I a, I b) { return _mm512_cmpgt_epi64_mask(a, b); }
   static M equal(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
   static M equal_i(I a, I b) { return _mm512_cmpeq_epi64_mask(a, b); }
-  // Quiet a < b and a <= b: false where either is NaN, no flag for a quiet NaN.
-  static M less(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
-  static M less_equal(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
   // Lanes whose bit `Bit` is set.
   template <int Bit>
   static M bit_set(I a) { return _mm512_movepi64_mask(shift_left<63 - Bit>(a)); }
@@ -113,8 +110,6 @@ struct Lanes {
   static M greater(I a, I b) { return _mm256_cmpgt_epi64(a, b); }
   static M equal(V a, V b) { return _mm256_castpd_si256(_mm256_cmp_pd(a, b, _CMP_EQ_OQ)); }
   static M equal_i(I a, I b) { return _mm256_cmpeq_epi64(a, b); }
-  static M less(V a, V b) { return _mm256_castpd_si256(_mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
-  static M less_equal(V a, V b) { return _mm256_castpd_si256(_mm256_cmp_pd(a, b, _CMP_LE_OQ)); }
   template <int Bit>
   static M bit_set(I a) { return _mm256_cmpgt_epi64(_mm256_setzero_si256(), shift_left<63 - Bit>(a)); }
   template <int Bits>
