@@ -2,9 +2,12 @@
 
 #include "app/cli_help.h"
 #include "app/driver.h"
+#include "mathfn/mp_memory.h"
 #include "textio/units.h"
 
 int main(int argc, char** argv) {
+  // Memory running out inside MPFR ends the run as it does anywhere else.
+  tembrix::pmath::end_program_when_mp_memory_runs_out(tembrix::fatal_out_of_memory);
   try {
     if (const auto status = tembrix::answer_info_request(argc, argv)) return *status;
     return tembrix::run(argc, argv);
