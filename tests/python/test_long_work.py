@@ -130,7 +130,12 @@ def test_a_large_thread_request_starts_at_most_the_usable_cpus(work):
     finally:
         p.kill()
         p.wait()
-    assert out.split()[:2] == ["interrupted", "1"], (out, err)
+    # A fast build may finish the work within the sampling: either way the child ends
+    # normally, and an interrupted one has no worker left.
+    words = out.split()
+    assert words[:1] in (["interrupted"], ["finished"]), (out, err)
+    if words[0] == "interrupted":
+        assert words[1:2] == ["1"], out
     # The main thread and one thread per usable CPU (the first of them waiting on the rest).
     assert most <= 1 + usable_cpus()
     if usable_cpus() > 1:
