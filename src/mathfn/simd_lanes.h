@@ -50,7 +50,6 @@ struct Lanes {
   // Signed 64-bit a > b.
   static M greater(I a, I b) { return _mm512_cmpgt_epi64_mask(a, b); }
   static M equal(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
-  static M equal_i(I a, I b) { return _mm512_cmpeq_epi64_mask(a, b); }
   // Lanes whose bit `Bit` is set.
   template <int Bit>
   static M bit_set(I a) { return _mm512_movepi64_mask(shift_left<63 - Bit>(a)); }
@@ -63,7 +62,6 @@ struct Lanes {
   static M first_not_second(M a, M b) { return static_cast<M>(a & ~b); }
   // Per lane: if_set where m is set, otherwise if_clear.
   static V select(M m, V if_clear, V if_set) { return _mm512_mask_blend_pd(m, if_clear, if_set); }
-  static I select_i(M m, I if_clear, I if_set) { return _mm512_mask_blend_epi64(m, if_clear, if_set); }
   // Bit k set where lane k of m is.
   static int to_bits(M m) { return m; }
   // t[index[k] mod 32] in every lane, for a table of 32 entries: two permutes
@@ -109,7 +107,6 @@ struct Lanes {
   static V sqrt(V a) { return _mm256_sqrt_pd(a); }
   static M greater(I a, I b) { return _mm256_cmpgt_epi64(a, b); }
   static M equal(V a, V b) { return _mm256_castpd_si256(_mm256_cmp_pd(a, b, _CMP_EQ_OQ)); }
-  static M equal_i(I a, I b) { return _mm256_cmpeq_epi64(a, b); }
   template <int Bit>
   static M bit_set(I a) { return _mm256_cmpgt_epi64(_mm256_setzero_si256(), shift_left<63 - Bit>(a)); }
   template <int Bits>
@@ -119,7 +116,6 @@ struct Lanes {
   static M both(M a, M b) { return _mm256_and_si256(a, b); }
   static M first_not_second(M a, M b) { return _mm256_andnot_si256(b, a); }
   static V select(M m, V if_clear, V if_set) { return _mm256_blendv_pd(if_clear, if_set, _mm256_castsi256_pd(m)); }
-  static I select_i(M m, I if_clear, I if_set) { return _mm256_blendv_epi8(if_clear, if_set, m); }
   static int to_bits(M m) { return _mm256_movemask_pd(_mm256_castsi256_pd(m)); }
   static V lookup32(const double* t, I index) {
     return _mm256_i64gather_pd(t, _mm256_and_si256(index, _mm256_set1_epi64x(31)), 8);
